@@ -1,0 +1,42 @@
+#include "platform/sim/WindowPainter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+// One frame of a 1512 × 982-point window at scale 2, as a stream delivers it.
+constexpr int frameWidth = 3024;
+constexpr int frameHeight = 1964;
+
+void BM_SimFrame(benchmark::State& state)
+{
+    sim::SimWindow window;
+    window.id = 4242;
+    window.frame = core::Rect(0, 0, 1512, 982);
+    double contentTime = 0;
+    for (auto _ : state) {
+        auto frame = sim::paintWindow(window, contentTime, frameWidth, frameHeight);
+        benchmark::DoNotOptimize(frame->bytes.data());
+        contentTime += 1.0 / 60;
+    }
+    state.SetBytesProcessed(state.iterations() * frameWidth * frameHeight * 4);
+}
+BENCHMARK(BM_SimFrame);
+
+// The floor: filling a buffer of the same size.
+void BM_Memset(benchmark::State& state)
+{
+    std::vector<std::uint8_t> buffer(std::size_t(frameWidth) * frameHeight * 4);
+    int value = 0;
+    for (auto _ : state) {
+        std::memset(buffer.data(), ++value, buffer.size());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * frameWidth * frameHeight * 4);
+}
+BENCHMARK(BM_Memset);
+
+}  // namespace
