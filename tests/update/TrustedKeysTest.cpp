@@ -19,7 +19,8 @@ TEST(TrustedKeys, EveryEd25519KeyOfTheFileInOrderNamesTheTeam)
     EXPECT_EQ(ERR_peek_error(), 0u) << "the end of the text leaves no error behind";
 
     // A private key, a broken block or nothing at all trusts no key: the copy stays ad hoc.
-    EXPECT_TRUE(publicKeyIdsIn("-----BEGIN PRIVATE KEY-----\nMC4CAQAwBQYDK2VwBCIEIA==\n-----END PRIVATE KEY-----\n").empty());
+    EXPECT_TRUE(
+        publicKeyIdsIn("-----BEGIN PRIVATE KEY-----\nMC4CAQAwBQYDK2VwBCIEIA==\n-----END PRIVATE KEY-----\n").empty());
     std::string broken = first.publicKeyPem();
     broken[40] = '!';
     EXPECT_TRUE(publicKeyIdsIn(broken).empty());
