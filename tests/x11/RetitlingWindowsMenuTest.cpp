@@ -1,0 +1,72 @@
+#include "support/TestEnvironment.h"
+#include "support/X11Client.h"
+#include "x11/GlimraOnDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testsupport;
+
+// The status menu shown now: a visible window of glimra's, not among `before`, at least
+// 300 pixels wide; 0 when there is none.
+unsigned long shownMenu(pid_t pid, const std::vector<unsigned long>& before)
+{
+    for (const unsigned long window : visibleWindowsOf(pid))
+        if (std::find(before.begin(), before.end(), window) == before.end() && geometryOf(window).width >= 300)
+            return window;
+    return 0;
+}
+
+std::string titleOf(unsigned long window) { return runTool({"xdotool", "getwindowname", std::to_string(window)}); }
+
+// Terminals retitle themselves all the time, and a title is whatever the program in them
+// writes: here markup that names a FIFO, which nothing ever opens for writing, so that
+// reading it as a picture would block glimra for good.
+TEST(X11RetitlingWindowsMenu, TheMenuOpensOnEveryClickWhileAWindowRetitlesItselfAndShowsTitlesAsWritten)
+{
+    TempDir dir;
+    const std::string fifo = dir.path() + "/picture";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string markup = "<img src=\"" + fifo + "\">";
+    X11Client fast({"xterm", "-geometry", "60x10+80+160", "-T", markup, "-e", "sh", "-c",
+                    "i=0; while :; do i=$((i+1)); printf '\\033]2;" + markup + " %s\\007' $i; sleep 0.2; done"});
+    const unsigned long fastWindow = fast.waitForWindow("XTerm");
+    ASSERT_NE(fastWindow, 0u);
+    X11Client slow({"xterm", "-geometry", "60x10+80+500", "-T", "<b>slow</b>", "-e", "sh", "-c",
+                    "i=0; while :; do i=$((i+1)); printf '\\033]2;<b>slow</b> %s\\007' $i; sleep 1; done"});
+    ASSERT_NE(slow.waitForWindow("XTerm"), 0u);
+
+    GlimraOnDesktop glimra;
+    ASSERT_TRUE(glimra.ready()) << glimra.err();
+    const unsigned long statusItem = statusButtonOf(glimra.pid());
+    ASSERT_NE(statusItem, 0u);
+    const Geometry at = geometryOf(statusItem);
+
+    const auto before = visibleWindowsOf(glimra.pid());
+    for (int click = 0; click < 10; ++click) {
+        runTool({"xdotool", "mousemove", std::to_string(at.x + at.width / 2), std::to_string(at.y + at.height / 2),
+                 "click", "1"});
+        unsigned long menu = 0;
+        ASSERT_TRUE(waitUntil([&] { return (menu = shownMenu(glimra.pid(), before)) != 0; }, 5))
+            << "click " << click << " opened no menu; log:\n"
+            << glimra.log();
+        // It stays open while the titles change twice more.
+        for (int change = 0; change < 2; ++change) {
+            const std::string title = titleOf(fastWindow);
+            ASSERT_TRUE(waitUntil([&] { return titleOf(fastWindow) != title; }, 5));
+        }
+        EXPECT_EQ(shownMenu(glimra.pid(), before), menu) << "click " << click << ": the menu closed as titles changed";
+        runTool({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(waitUntil([&] { return shownMenu(glimra.pid(), before) == 0; }, 5)) << "click " << click;
+    }
+    EXPECT_EQ(glimra.quit(), 0) << "blocked on a title read as a picture?\n" << glimra.err();
+}
+
+}  // namespace
