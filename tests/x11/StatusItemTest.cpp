@@ -112,7 +112,7 @@ protected:
 
 // A black tray that names no colours gets the light outlined glyph. A right click opens
 // our own menu, not the plain one, which Qt would pop up beside it.
-TEST_F(X11StatusItemTest, WithATrayTheItemIsATrayIconWhoseClicksOpenTheMenu)
+TEST_F(X11StatusItemTest, WithATrayTheItemIsATrayIconWhoseClicksOpenTheMenuUnlessGivenUpOn)
 {
     testsupport::X11Client trayer({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                                    "24", "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint",
@@ -149,6 +149,49 @@ TEST_F(X11StatusItemTest, WithATrayTheItemIsATrayIconWhoseClicksOpenTheMenu)
     EXPECT_FALSE(plain.isVisible()) << "and no other beside it";
     menu.cancelTracking();
     settle([&] { return !menu.isOpen(); });
+
+    // A busy window manager holds a click on what it frames until it gets to it, then
+    // replays it: a click the user gave up on meanwhile with Escape opens nothing, and
+    // leaves the pointer and the keyboard to whoever asks next.
+    const Client manager = otherClient();
+    xcb_connection_t* c = manager.get();
+    const auto iconWindow = static_cast<xcb_window_t>(ui::StatusItemTray::xembedIconWindow());
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree{
+        xcb_query_tree_reply(c, xcb_query_tree(c, iconWindow), nullptr), &std::free};
+    ASSERT_TRUE(tree);
+    xcb_grab_button(c, 0, tree->parent, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC,
+                    XCB_NONE, XCB_NONE, XCB_BUTTON_INDEX_1, XCB_MOD_MASK_ANY);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::vector<std::string> notices;
+    item.onNotice = [&](const std::string& line) { notices.push_back(line); };
+    clickAt(icon.center());
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event{xcb_poll_for_event(c), &std::free};
+        return event && (event->response_type & 0x7f) == XCB_BUTTON_PRESS;
+    })) << "the click was not held";
+    runTool({"xdotool", "key", "Escape"});
+    xcb_allow_events(c, XCB_ALLOW_REPLAY_POINTER, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    EXPECT_TRUE(settle([&] { return !notices.empty() || menu.isOpen(); }));
+    EXPECT_FALSE(menu.isOpen()) << "a click given up on opened the menu";
+    const Client next = otherClient();
+    const xcb_window_t root = x11::qtRoot();
+    const std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> pointer{
+        xcb_grab_pointer_reply(next.get(),
+                               xcb_grab_pointer(next.get(), 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr),
+        &std::free};
+    const std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> keyboard{
+        xcb_grab_keyboard_reply(
+            next.get(),
+            xcb_grab_keyboard(next.get(), 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr),
+        &std::free};
+    EXPECT_TRUE(pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS) << "the pointer stays grabbed";
+    EXPECT_TRUE(keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS) << "the keyboard stays grabbed";
+    menu.cancelTracking();
+    settle([&] { return !menu.isOpen(); });
 }
 
 // A panel that restarts takes its tray down and brings it back (trayer ended and started
@@ -161,7 +204,7 @@ TEST_F(X11StatusItemTest, WhileTheTrayIsGoneTheItemIsAnOwnButtonAndItGoesBackWhe
     ASSERT_TRUE(settle([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     ui::StatusItem item;
     std::vector<std::string> placements;
-    item.onPlacementChange = [&](const std::string& line) { placements.push_back(line); };
+    item.onNotice = [&](const std::string& line) { placements.push_back(line); };
     item.setImage(ui::TemplateImage::named("GlimraMenuBar"), {17, 16});
     ui::Menu menu;
     menu.addItem("Quit");
@@ -222,7 +265,7 @@ TEST_F(X11StatusItemTest, AnIconTheTrayDestroysDocksAgainUntilTheTrayKeepsDoingS
     ASSERT_TRUE(settle([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     ui::StatusItem item;
     std::vector<std::string> placements;
-    item.onPlacementChange = [&](const std::string& line) { placements.push_back(line); };
+    item.onNotice = [&](const std::string& line) { placements.push_back(line); };
     item.setImage(ui::TemplateImage::named("GlimraMenuBar"), {17, 16});
     ASSERT_TRUE(item.inSystemTray());
 
@@ -252,7 +295,7 @@ TEST_F(X11StatusItemTest, ATrayThatFlickersMovesTheItemOnlyOnceItHoldsStill)
 {
     ui::StatusItem item;
     std::vector<std::string> placements;
-    item.onPlacementChange = [&](const std::string& line) { placements.push_back(line); };
+    item.onNotice = [&](const std::string& line) { placements.push_back(line); };
 
     // The flickering tray, on a connection of its own that also sees each flip land.
     const Client tray = otherClient();
@@ -302,7 +345,7 @@ TEST_F(X11StatusItemTest, TheItemStaysReachableBesideATrayThatDoesNotEmbedIt)
     ASSERT_TRUE(settle([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     ui::StatusItem item;
     std::vector<std::string> placements;
-    item.onPlacementChange = [&](const std::string& line) { placements.push_back(line); };
+    item.onNotice = [&](const std::string& line) { placements.push_back(line); };
     const unsigned long button = ownButton(item);
     ASSERT_NE(button, 0u) << "no button while the tray leaves the icon unembedded";
     EXPECT_EQ(placements, std::vector<std::string>{"status item: own button (the tray did not embed the icon)"});

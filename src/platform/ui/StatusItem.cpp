@@ -9,6 +9,7 @@
 #include "platform/ui/StatusItemTray.h"
 #include "platform/ui/StatusItemTrayPresence.h"
 #include "platform/ui/TitleBar.h"
+#include "platform/x11/X11LaterPresses.h"
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@ constexpr int trayIconsLostAtMost = 2;
 StatusItem::StatusItem()
 {
     registry().push_back(this);
+    x11::hearLaterPresses();
     if (hasWindowSystem() && !trayPresence())
         trayPresence() = std::make_unique<StatusItemTrayPresence>([] {
             for (StatusItem* item : registry()) item->followTray();
@@ -79,7 +81,7 @@ void StatusItem::moveTo(bool inSystemTray, const std::string& line)
     standIn_.reset();
     view_.reset();
     view_ = makeView();
-    tellPlacement(line);
+    tellNotice(line);
 }
 
 void StatusItem::trayIconLost()
@@ -100,10 +102,10 @@ void StatusItem::trayEmbedding(bool embedded)
     if (!inSystemTray_ || embedded == !standIn_) return;
     if (embedded) {
         standIn_.reset();
-        tellPlacement("status item: system tray");
+        tellNotice("status item: system tray");
     } else {
         standIn_ = std::make_shared<StatusItemButton>(*this);
-        tellPlacement("status item: own button (the tray did not embed the icon)");
+        tellNotice("status item: own button (the tray did not embed the icon)");
     }
 }
 
@@ -165,6 +167,15 @@ bool StatusItem::performClick(std::function<void()> whenDone)
         unhighlight();
         if (whenDone) whenDone();
     });
+}
+
+void StatusItem::clicked(std::uint32_t pressTime)
+{
+    if (!x11::pressedAfter(pressTime)) {
+        performClick();
+        return;
+    }
+    tellNotice("status item: a click that came after later input opens no menu (the window manager held it back)");
 }
 
 core::Point StatusItem::menuPoint() const

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,12 +46,13 @@ public:
     // The line that tells where it went on a window system; none on the simulated
     // desktop.
     std::optional<std::string> placementLine() const;
-    // Told the line that tells where it went when that changed after the launch (a tray
-    // came or went, its button was destroyed by another client and made again).
-    std::function<void(const std::string& line)> onPlacementChange;
-    void tellPlacement(const std::string& line) const
+    // Told the lines worth a log: where it went when that changed after the launch (a tray
+    // came or went, its button was destroyed by another client and made again), and a
+    // click it let go.
+    std::function<void(const std::string& line)> onNotice;
+    void tellNotice(const std::string& line) const
     {
-        if (onPlacementChange) onPlacementChange(line);
+        if (onNotice) onNotice(line);
     }
 
     // Screen coordinates (bottom-left origin, y up); empty in a tray that keeps the
@@ -73,6 +75,10 @@ public:
     // menu has closed, or on the next main-queue turn when no menu opened (none set, an
     // alert open, or it did not show).
     bool performClick(std::function<void()> whenDone = {});
+    // A click on the item's view, pressed at that server time: it acts as performClick,
+    // unless the user pressed a key or a button after it (the click reaches us that late
+    // when a busy window manager held it back), so gave up on it.
+    void clicked(std::uint32_t pressTime);
 
     // The items that exist, in creation order.
     static std::vector<StatusItem*> all();

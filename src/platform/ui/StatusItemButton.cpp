@@ -138,7 +138,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton) item_.performClick();
+        if (event->button() == Qt::LeftButton) item_.clicked(static_cast<std::uint32_t>(event->timestamp()));
         event->accept();
     }
 
@@ -187,7 +187,7 @@ void StatusItemButton::remakeWindow()
     window_->adoptToolTip();
     relayout();
     window_->orderFront();
-    item_.tellPlacement("status item: own button made again (another client destroyed it)");
+    item_.tellNotice("status item: own button made again (another client destroyed it)");
 }
 
 core::Rect StatusItemButton::frame() const { return window_->frame(); }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -68,8 +69,14 @@ StatusItemTray::StatusItemTray(StatusItem& item, StatusItemTrayPresence::Kind tr
       embedding_(std::move(embedding))
 {
     QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) item_.performClick();
+        if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context) return;
+        // A StatusNotifierItem host's activation comes over D-Bus, from no press of ours.
+        if (tray_ == StatusItemTrayPresence::Kind::xembed)
+            item_.clicked(iconPressTime_.time);
+        else
+            item_.performClick();
     });
+    if (tray_ == StatusItemTrayPresence::Kind::xembed) QCoreApplication::instance()->installEventFilter(&iconPressTime_);
     contentChanged();
     // Followed from before the dock request, which the tray may answer at once.
     if (tray_ == StatusItemTrayPresence::Kind::xembed) watchEmbedding();
@@ -93,6 +100,13 @@ StatusItemTray::StatusItemTray(StatusItem& item, StatusItemTrayPresence::Kind tr
 }
 
 StatusItemTray::~StatusItemTray() = default;
+
+bool StatusItemTray::IconPressTime::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->inherits("QSystemTrayIconSys"))
+        time = static_cast<std::uint32_t>(static_cast<QMouseEvent*>(event)->timestamp());
+    return false;
+}
 
 void StatusItemTray::watchEmbedding()
 {

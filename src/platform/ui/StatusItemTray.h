@@ -6,7 +6,10 @@
 #include "platform/ui/StatusItemView.h"
 
 #include <QIcon>
+#include <QObject>
 #include <QSystemTrayIcon>
+
+#include <cstdint>
 
 #include <functional>
 #include <memory>
@@ -51,6 +54,13 @@ private:
     // Tells that the icon is not embedded unless it is within a few seconds.
     void awaitEmbedding();
 
+    // The time of the latest press on Qt's XEmbed icon, which its activation does not carry.
+    class IconPressTime : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+        std::uint32_t time = 0;
+    };
+
     StatusItem& item_;
     const StatusItemTrayPresence::Kind tray_;
     std::function<void()> iconLost_;
@@ -59,6 +69,7 @@ private:
     bool embedded_ = false;
     bool toldNotEmbedded_ = false;
     dispatch::WorkItem unembeddedCheck_;
+    IconPressTime iconPressTime_;
     QSystemTrayIcon icon_;
     std::unique_ptr<x11::DestroyedWindowsWatch> destroyedWindows_;
     std::unique_ptr<x11::TrayEmbeddingWatch> embeddingWatch_;
