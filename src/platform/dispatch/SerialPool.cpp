@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace dispatch {
@@ -68,21 +69,30 @@ struct SerialPool::Core : std::enable_shared_from_this<Core> {
     bool finishedLocked() const { return closed || (released && waiting.empty() && ready.empty() && running == 0); }
     int comingLocked() const { return calls + spawning; }
 
-    void callWorkerLocked()
+    // False when the system has no thread to spare: a worker there now takes the lane once
+    // it is free. With no worker at all the caller learns of it.
+    bool callWorkerLocked()
     {
         if (idle > calls) {
             ++calls;
             workerWake.notify_one();
-            return;
+            return true;
         }
-        ++spawning;
-        std::thread([core = shared_from_this()] { core->work(); }).detach();
+        try {
+            std::thread([core = shared_from_this()] { core->work(); }).detach();
+        } catch (const std::system_error&) {
+            if (running + idle + spawning > 0) return false;
+            throw;
+        }
+        ++spawning;  // the new worker waits for the lock
+        return true;
     }
 
-    // Every ready lane gets a worker of its own.
+    // Every ready lane gets a worker of its own, as far as the system gives threads.
     void spreadReadyLocked()
     {
-        while (comingLocked() < static_cast<int>(ready.size())) callWorkerLocked();
+        while (comingLocked() < static_cast<int>(ready.size()))
+            if (!callWorkerLocked()) return;
     }
 
     // A lane that nobody has taken and that has tasks: ready now, or waiting for the timer.
