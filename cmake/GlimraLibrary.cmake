@@ -32,9 +32,6 @@ function(glimra_tests name dir)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} glimra_testsupport GTest::gtest GTest::gmock)
-  # Line tables are all a failing test's backtrace needs; full debug information of the
-  # test frameworks' templates took a third of their compile time.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   target_precompile_headers(${name} PRIVATE ${glimra_precompiled_headers} <gtest/gtest.h> <gmock/gmock.h>)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   if(arg_X11)
