@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -307,3 +310,31 @@ TEST_F(ThreadSchedulerTest, ABlockedTaskHoldsUpNoOtherQueue)
     EXPECT_TRUE(laterRan);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Whether work posted by a task, once the system gives no thread more, runs: left to the
+// worker already there.
+bool workPostedWithoutThreadsRuns()
+{
+    dispatch::Queue first("first");
+    dispatch::Queue second("second");
+    dispatch::Semaphore ran;
+    first.async([&] {
+        // Room left for small allocations, not for another thread's stack.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const auto room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE)) + (2 << 20);
+        const rlimit limit{room, room};
+        ::setrlimit(RLIMIT_AS, &limit);
+        second.async([&] { ran.signal(); });
+    });
+    return ran.wait(10);
+}
+
+// The sanitizer cannot work in so little address space.
+TEST_F(ThreadSchedulerTest, WorkPostedWhileNoThreadIsToBeHadRunsOnAWorkerAlreadyThere)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(workPostedWithoutThreadsRuns() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+#endif
