@@ -8,8 +8,8 @@
 namespace {
 
 // One frame of a 1512 × 982-point window at scale 2, as a stream delivers it.
-constexpr int frameWidth = 3024;
-constexpr int frameHeight = 1964;
+constexpr int simFrameWidth = 3024;
+constexpr int simFrameHeight = 1964;
 
 void BM_SimFrame(benchmark::State& state)
 {
@@ -19,11 +19,11 @@ void BM_SimFrame(benchmark::State& state)
     window.title = "Notes";
     double contentTime = 0;
     for (auto _ : state) {
-        auto frame = sim::paintWindow(window, "Editor", contentTime, frameWidth, frameHeight);
+        auto frame = sim::paintWindow(window, "Editor", contentTime, simFrameWidth, simFrameHeight);
         benchmark::DoNotOptimize(frame->data());
         contentTime += 1.0 / 60;
     }
-    state.SetBytesProcessed(state.iterations() * frameWidth * frameHeight * 4);
+    state.SetBytesProcessed(state.iterations() * simFrameWidth * simFrameHeight * 4);
 }
 BENCHMARK(BM_SimFrame);
 
@@ -39,26 +39,26 @@ void BM_SimStreamFrame(benchmark::State& state)
     desktop::PixelBufferRef shown;
     double contentTime = 0;
     for (auto _ : state) {
-        auto frame = recycler.frame(sim::windowPicture(window, "Editor", contentTime, frameWidth, frameHeight));
+        auto frame = recycler.frame(sim::windowPicture(window, "Editor", contentTime, simFrameWidth, simFrameHeight));
         benchmark::DoNotOptimize(frame->data());
         shown = std::move(frame);
         contentTime += 1.0 / 60;
     }
-    state.SetBytesProcessed(state.iterations() * frameWidth * frameHeight * 4);
+    state.SetBytesProcessed(state.iterations() * simFrameWidth * simFrameHeight * 4);
 }
 BENCHMARK(BM_SimStreamFrame);
 
 // The floor: filling a buffer of the same size.
 void BM_Memset(benchmark::State& state)
 {
-    std::vector<std::uint8_t> buffer(std::size_t(frameWidth) * frameHeight * 4);
+    std::vector<std::uint8_t> buffer(std::size_t(simFrameWidth) * simFrameHeight * 4);
     int value = 0;
     for (auto _ : state) {
         std::memset(buffer.data(), ++value, buffer.size());
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * frameWidth * frameHeight * 4);
+    state.SetBytesProcessed(state.iterations() * simFrameWidth * simFrameHeight * 4);
 }
 BENCHMARK(BM_Memset);
 

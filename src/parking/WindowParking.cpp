@@ -13,7 +13,7 @@ std::mutex& serviceMutex()
     return mutex;
 }
 
-std::shared_ptr<ParkingService>& installed()
+std::shared_ptr<ParkingService>& installedService()
 {
     static std::shared_ptr<ParkingService> service;
     return service;
@@ -32,13 +32,13 @@ WindowParking& WindowParking::shared()
 void WindowParking::install(std::shared_ptr<ParkingService> service)
 {
     std::lock_guard lock(serviceMutex());
-    installed() = std::move(service);
+    installedService() = std::move(service);
 }
 
 std::shared_ptr<ParkingService> WindowParking::service()
 {
     std::lock_guard lock(serviceMutex());
-    return installed();
+    return installedService();
 }
 
 WindowParking::RescueOutcome WindowParking::rescueOutcome(desktop::WindowID windowID)

@@ -50,7 +50,7 @@ namespace {
 constexpr desktop::WindowID sourceWindow = 1;
 constexpr desktop::Pid sourcePid = 40;
 constexpr desktop::Pid ownPid = 99;
-const core::Rect sourceFrame{100, 100, 800, 600};
+const core::Rect pinnedSourceFrame{100, 100, 800, 600};
 
 desktop::WindowInfo entry(desktop::WindowID number, std::optional<desktop::Pid> pid, std::optional<core::Rect> bounds,
                           std::optional<long> layer = 0)
@@ -79,10 +79,10 @@ TEST(PrePinStack, KeepsVisibleForeignCoversInFrontOfTheSource)
         entry(14, 80, core::Rect{2000, 2000, 100, 100}),  // not over the source
         entry(15, 80, core::Rect{900, 100, 100, 100}),    // touches the source's right edge
         entry(16, 80, core::Rect{150, 150, 300, 300}, std::nullopt),
-        entry(sourceWindow, sourcePid, sourceFrame),
+        entry(sourceWindow, sourcePid, pinnedSourceFrame),
         entry(17, 90, core::Rect{150, 150, 300, 300}),  // behind the source
     };
-    const auto stack = pin::prePinStack(list, sourceWindow, sourcePid, ownPid, sourceFrame);
+    const auto stack = pin::prePinStack(list, sourceWindow, sourcePid, ownPid, pinnedSourceFrame);
     EXPECT_EQ(stack.candidates, 3u);
     EXPECT_EQ(stack.kept, 2u);
     EXPECT_EQ(stack.raiseList, (std::vector<pin::RaiseEntry>{{12, 60}, {11, 50}}));
@@ -108,15 +108,15 @@ TEST(PrePinStack, AWindowStaysWhenFivePercentOfItShows)
 
 TEST(PrePinStack, NothingToKeepGivesAnEmptyStack)
 {
-    const auto unreadable = pin::prePinStack(std::nullopt, sourceWindow, sourcePid, ownPid, sourceFrame);
+    const auto unreadable = pin::prePinStack(std::nullopt, sourceWindow, sourcePid, ownPid, pinnedSourceFrame);
     EXPECT_EQ(unreadable.candidates, 0u);
     EXPECT_TRUE(unreadable.raiseList.empty());
     EXPECT_EQ(unreadable.frontPid, 0);
 
     // The source first in the list: nothing lies in front of it.
     const auto front = pin::prePinStack(
-        std::vector<desktop::WindowInfo>{entry(sourceWindow, sourcePid, sourceFrame), entry(11, 50, sourceFrame)},
-        sourceWindow, sourcePid, ownPid, sourceFrame);
+        std::vector<desktop::WindowInfo>{entry(sourceWindow, sourcePid, pinnedSourceFrame), entry(11, 50, pinnedSourceFrame)},
+        sourceWindow, sourcePid, ownPid, pinnedSourceFrame);
     EXPECT_EQ(front.candidates, 0u);
     EXPECT_EQ(front.frontPid, 0);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Outcome = CursorGuard::Outcome;
+using GuardOutcome = CursorGuard::Outcome;
 
 // Counts what the escape key asks of parking.
 class ParkingCounter : public ParkingService {
@@ -256,7 +256,7 @@ TEST_F(CursorGuardTest, WhenEveryDisplayIsVirtualOnlyTheEscapeKeyFallsBackToTheM
     input().warpPointer({3500, 500});
 
     const auto probe = guard->queue().syncResult([&] { return guard->bringCursorBack("（自动）", false, false); });
-    EXPECT_EQ(probe.result, Outcome::failed);
+    EXPECT_EQ(probe.result, GuardOutcome::failed);
     EXPECT_EQ(probe.message, "找不到可用的显示器");
     EXPECT_EQ(warps().size(), 1u);
     EXPECT_EQ(linesWith("光标守卫（自动）：真屏判据降级到第 2 档（账本 ∪ 名字都认不出真屏） ⇒ 现场：活动屏 1 块[#2 "
@@ -335,7 +335,7 @@ TEST_F(CursorGuardTest, NoActiveDisplayIsAFailureNotAllIsWell)
     world().removeDisplay(1);
     input().warpPointer({200, 200});
 
-    EXPECT_EQ(guard->bringCursorBack("", true, true).result, Outcome::failed);
+    EXPECT_EQ(guard->bringCursorBack("", true, true).result, GuardOutcome::failed);
     guard->rescueNow();
     EXPECT_EQ(shownMessage(), "找不到可用的显示器");
     EXPECT_TRUE(linesWith("活动屏只有").empty());

@@ -19,7 +19,7 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 
 // Runs the scenario text, kept in a folder of its own, into the output folder.
-scenario::RunResult runInto(const std::string& folder, const std::string& scenarioText,
+scenario::RunResult runIntoFolder(const std::string& folder, const std::string& scenarioText,
                             const std::string& scenarioFile = "")
 {
     TempDir input;
@@ -69,7 +69,7 @@ TEST(OutputFolder, AFolderNoRunWroteIsRefusedUntouched)
         writeFile(out.path() + "/important/keep.txt", "mine");
         writeFile(out.path() + "/notes.txt", "also mine");
         const auto before = entries(out.path());
-        const auto result = runInto(out.path(), writingStates({"important"}));
+        const auto result = runIntoFolder(out.path(), writingStates({"important"}));
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.message,
                   out.path() + " is not empty and holds no .glimra-run.json of an earlier run; nothing was touched");
@@ -81,7 +81,7 @@ TEST(OutputFolder, AFolderNoRunWroteIsRefusedUntouched)
         const std::string file = own.path() + "/scenario.json";
         const std::string text = writingStates({"scenario.json"});
         writeFile(file, text);
-        const auto result = runInto(own.path(), "", file);
+        const auto result = runIntoFolder(own.path(), "", file);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(readFile(file), text);
         EXPECT_EQ(entries(own.path()).size(), 1u);
@@ -92,7 +92,7 @@ TEST(OutputFolder, AFolderNoRunWroteIsRefusedUntouched)
         writeFile(out.path() + "/.glimra-run.json", R"({"files": ["../elsewhere"], "folders": []})");
         writeFile(out.path() + "/a.json", "mine");
         const auto before = entries(out.path());
-        EXPECT_EQ(runInto(out.path(), writingStates({"b.json"})).message,
+        EXPECT_EQ(runIntoFolder(out.path(), writingStates({"b.json"})).message,
                   out.path() + "/.glimra-run.json: not the manifest of an earlier run; nothing was touched");
         EXPECT_EQ(entries(out.path()), before);
     }
@@ -101,7 +101,7 @@ TEST(OutputFolder, AFolderNoRunWroteIsRefusedUntouched)
 TEST(OutputFolder, NothingIsWrittenThroughALinkOrOverWhatNoRunWrote)
 {
     TempDir out, elsewhere;
-    ASSERT_EQ(runInto(out.path(), writingStates({"first.json"})).status, 0);
+    ASSERT_EQ(runIntoFolder(out.path(), writingStates({"first.json"})).status, 0);
     writeFile(elsewhere.path() + "/keep/precious.txt", "outside");
     writeFile(out.path() + "/sub/keep/precious.txt", "inside");
     fs::create_directory_symlink(elsewhere.path(), out.path() + "/outside");
@@ -119,7 +119,7 @@ TEST(OutputFolder, NothingIsWrittenThroughALinkOrOverWhatNoRunWrote)
     };
     for (const auto& [file, message] : cases) {
         SCOPED_TRACE(file);
-        const auto result = runInto(out.path(), writingStates({file}));
+        const auto result = runIntoFolder(out.path(), writingStates({file}));
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.message, message + "; nothing was touched");
         EXPECT_EQ(entries(out.path()), before);
@@ -129,7 +129,7 @@ TEST(OutputFolder, NothingIsWrittenThroughALinkOrOverWhatNoRunWrote)
     // The run's own folders are no way out either.
     fs::remove_all(out.path() + "/data");
     fs::create_directory_symlink(elsewhere.path(), out.path() + "/data");
-    EXPECT_EQ(runInto(out.path(), writingStates({"second.json"})).message,
+    EXPECT_EQ(runIntoFolder(out.path(), writingStates({"second.json"})).message,
               out.path() + "/data is a symbolic link; nothing was touched");
     EXPECT_EQ(entries(elsewhere.path()), beforeElsewhere);
 }
@@ -137,7 +137,7 @@ TEST(OutputFolder, NothingIsWrittenThroughALinkOrOverWhatNoRunWrote)
 TEST(OutputFolder, ASecondRunRemovesExactlyWhatTheFirstWrote)
 {
     TempDir out;
-    ASSERT_EQ(runInto(out.path(), writingStates({"first.json", "states/one.json", "deep/er/two.json"})).status, 0);
+    ASSERT_EQ(runIntoFolder(out.path(), writingStates({"first.json", "states/one.json", "deep/er/two.json"})).status, 0);
     EXPECT_EQ(manifest(out.path()), nlohmann::json::parse(R"({
         "files": ["data/Glimra/diag.log", "deep/er/two.json", "desktop.jsonl", "first.json", "state.json",
                   "states/one.json", "syslog.txt"],
@@ -147,7 +147,7 @@ TEST(OutputFolder, ASecondRunRemovesExactlyWhatTheFirstWrote)
     writeFile(out.path() + "/states/mine.txt", "mine too");
     writeFile(out.path() + "/data/Glimra/extra.txt", "and this");
 
-    ASSERT_EQ(runInto(out.path(), writingStates({"second.json"})).status, 0);
+    ASSERT_EQ(runIntoFolder(out.path(), writingStates({"second.json"})).status, 0);
     std::vector<std::string> names;
     for (const auto& [name, contents] : entries(out.path())) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{".glimra-run.json", "config", "config/Glimra", "data", "data/Glimra",
@@ -171,7 +171,7 @@ TEST(OutputFolder, ARunTouchesNoneOfTheUsersFiles)
     const auto before = entries(user.path());
 
     const auto result =
-        runInto(out.path(), R"({"settings": {"hoverPreviewDelay": 0.5, "takeoverLearnedMinSizes": {"a": [1, 2]}},
+        runIntoFolder(out.path(), R"({"settings": {"hoverPreviewDelay": 0.5, "takeoverLearnedMinSizes": {"a": [1, 2]}},
         "steps": [{"at": 1, "do": "signal", "name": "SIGUSR1"}]})");
     ASSERT_EQ(result.status, 0) << result.message;
     EXPECT_EQ(entries(user.path()), before);

@@ -34,7 +34,7 @@ json panelOf(const json& state, unsigned source)
     return nullptr;
 }
 
-json windowOf(const json& state, unsigned id)
+json endWindowOf(const json& state, unsigned id)
 {
     for (const auto& w : state["windows"])
         if (w["id"] == id) return w;
@@ -90,9 +90,9 @@ TEST_F(PinScenario, RunsToItsQuitWithEveryWindowBackWhereItWas)
     EXPECT_EQ(outcome_.err, "");
     const json end = state("state.json");
     EXPECT_EQ(end["panels"], json::array());
-    EXPECT_EQ(windowOf(end, 4242)["frame"], notesFrame);
-    EXPECT_EQ(windowOf(end, 5150)["frame"], videoFrame);
-    EXPECT_EQ(windowOf(end, 6001)["frame"], canvasFrame);
+    EXPECT_EQ(endWindowOf(end, 4242)["frame"], notesFrame);
+    EXPECT_EQ(endWindowOf(end, 5150)["frame"], videoFrame);
+    EXPECT_EQ(endWindowOf(end, 6001)["frame"], canvasFrame);
     for (const char* picture : {"hover.png", "forwarding.png", "pinned.png"})
         EXPECT_EQ(readFile(out() + "/" + picture).substr(1, 3), "PNG") << picture;
 }
@@ -129,13 +129,13 @@ TEST_F(PinScenario, AClickPinsTheSourceIntoTheBoxAndEscapePutsItBack)
     // The window took the preview's place; the preview itself is not shown.
     EXPECT_FALSE(panel["previewVisible"].get<bool>());
     EXPECT_EQ(shownPreview(pinned), nullptr);
-    EXPECT_TRUE(sameFrame(windowOf(pinned, 4242)["frame"], box)) << windowOf(pinned, 4242) << box;
+    EXPECT_TRUE(sameFrame(endWindowOf(pinned, 4242)["frame"], box)) << endWindowOf(pinned, 4242) << box;
     EXPECT_EQ(frontForeign(pinned)["id"], 4242) << "in front of the other applications' windows";
 
     const json unpinned = state("unpinned.json");
     EXPECT_FALSE(panelOf(unpinned, 4242)["pinned"].get<bool>());
     EXPECT_FALSE(panelOf(unpinned, 4242)["takeover"].get<bool>());
-    EXPECT_EQ(windowOf(unpinned, 4242)["frame"], notesFrame);
+    EXPECT_EQ(endWindowOf(unpinned, 4242)["frame"], notesFrame);
     // The browser covered the notes before the pin and is in front again.
     EXPECT_EQ(unpinned["frontmost"], 502);
     EXPECT_EQ(frontForeign(unpinned)["id"], 5150);
@@ -165,7 +165,7 @@ TEST_F(PinScenario, ARefusedMoveForwardsAClickInThePreviewToTheSourceExactlyOnce
     EXPECT_TRUE(panel["pinned"].get<bool>());
     EXPECT_FALSE(panel["takeover"].get<bool>());
     EXPECT_TRUE(panel["previewVisible"].get<bool>());
-    EXPECT_EQ(windowOf(forwarding, 5150)["frame"], videoFrame);
+    EXPECT_EQ(endWindowOf(forwarding, 5150)["frame"], videoFrame);
     const json preview = shownPreview(forwarding);
     ASSERT_NE(preview, nullptr);
 
@@ -192,13 +192,13 @@ TEST_F(PinScenario, AnUnreportedMinimumIsRecentredInTheBoxAndLearnedIntoTheSetti
 {
     const json clamped = state("clamped.json");
     EXPECT_TRUE(panelOf(clamped, 6001)["takeover"].get<bool>());
-    const json frame = windowOf(clamped, 6001)["frame"];
+    const json frame = endWindowOf(clamped, 6001)["frame"];
     EXPECT_EQ(frame[2], 1000.0);
     EXPECT_EQ(frame[3], 760.0);
     // The box is centred on the visible frame, and so is the window that outgrew it.
     EXPECT_NEAR(frame[0].get<double>() + 500, 756, 1e-6);
     EXPECT_NEAR(frame[1].get<double>() + 380, 503.5, 1e-6);
-    EXPECT_EQ(windowOf(state("clamp-left.json"), 6001)["frame"], canvasFrame);
+    EXPECT_EQ(endWindowOf(state("clamp-left.json"), 6001)["frame"], canvasFrame);
 
     const auto lines = logLines(out());
     EXPECT_EQ(count(lines, "最小尺寸学习: com.example.studio → 1000x760"), 1u);
@@ -210,8 +210,8 @@ TEST_F(PinScenario, ABehaviourStepRefusesTheRestoreAndARetryPutsTheWindowBackOnc
 {
     // Taken over at 14.1; moves refused from 15.0; Escape at 15.5; allowed again at 15.7.
     EXPECT_TRUE(
-        sameFrame(windowOf(state("restore-refused.json"), 4242)["frame"], shownPreview(state("hover.json"))["frame"]));
-    EXPECT_EQ(windowOf(state("restore-retried.json"), 4242)["frame"], notesFrame);
+        sameFrame(endWindowOf(state("restore-refused.json"), 4242)["frame"], shownPreview(state("hover.json"))["frame"]));
+    EXPECT_EQ(endWindowOf(state("restore-retried.json"), 4242)["frame"], notesFrame);
 
     std::vector<json> late;
     for (const auto& w : axWrites(journal(out()), 4242))
@@ -382,7 +382,7 @@ TEST(QuitWhilePinned, TheWindowGoesBackBeforeTheApplicationEnds)
     };
 
     const auto [back, backLines] = quitPinned("back", "");
-    EXPECT_EQ(windowOf(back, 4242)["frame"], notesFrame);
+    EXPECT_EQ(endWindowOf(back, 4242)["frame"], notesFrame);
     EXPECT_LT(back["time"].get<double>(), 4.0);
     EXPECT_EQ(count(backLines, "接管预览退出: 恢复源窗口 frame=(80.0, 120.0, 700.0, 500.0) 成功"), 1u);
 

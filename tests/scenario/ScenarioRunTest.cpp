@@ -16,7 +16,7 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 
 // Every step kind the application can take now, one after another.
-const char* everyStep = R"({
+const char* everyStepScenario = R"({
   "args": ["-glimra-test"],
   "clock": "2026-03-01T23:59:58",
   "settings": {"hoverPreviewDelay": 0.5},
@@ -115,7 +115,7 @@ const json* windowIn(const json& state, std::uint32_t id)
 TEST(ScenarioRun, EveryStepKindActsOnTheDesktopAndTheApplication)
 {
     TempDir out;
-    const Outcome run = runWith(everyStep, out.path(), everyStepOptions());
+    const Outcome run = runWith(everyStepScenario, out.path(), everyStepOptions());
     ASSERT_EQ(run.result.status, 0) << run.result.message;
     EXPECT_EQ(run.result.message, "");
 
@@ -183,7 +183,7 @@ TEST(ScenarioRun, EveryStepKindActsOnTheDesktopAndTheApplication)
 TEST(ScenarioRun, OutputFilesHoldTheLogsTheJournalAndThePictures)
 {
     TempDir out;
-    const Outcome run = runWith(everyStep, out.path(), everyStepOptions());
+    const Outcome run = runWith(everyStepScenario, out.path(), everyStepOptions());
     ASSERT_EQ(run.result.status, 0) << run.result.message;
 
     // Time stamps come from the scenario's clock.
@@ -217,13 +217,13 @@ TEST(ScenarioRun, OutputFilesHoldTheLogsTheJournalAndThePictures)
 TEST(ScenarioRun, TheSameFileGivesTheSameBytes)
 {
     TempDir first, second;
-    ASSERT_EQ(runWith(everyStep, first.path(), everyStepOptions()).result.status, 0);
-    ASSERT_EQ(runWith(everyStep, second.path(), everyStepOptions()).result.status, 0);
+    ASSERT_EQ(runWith(everyStepScenario, first.path(), everyStepOptions()).result.status, 0);
+    ASSERT_EQ(runWith(everyStepScenario, second.path(), everyStepOptions()).result.status, 0);
     EXPECT_EQ(testsupport::folderContents(first.path()).size(), 12u);  // the manifest included
     EXPECT_EQ(testsupport::differingFiles(first.path(), second.path()), std::vector<std::string>{});
 
     // A rerun into the same folder starts from a clean slate: nothing accumulates.
-    ASSERT_EQ(runWith(everyStep, second.path(), everyStepOptions()).result.status, 0);
+    ASSERT_EQ(runWith(everyStepScenario, second.path(), everyStepOptions()).result.status, 0);
     EXPECT_EQ(testsupport::differingFiles(first.path(), second.path()), std::vector<std::string>{});
 }
 

@@ -19,7 +19,7 @@ constexpr double exitWait = 30;
 // A line the application logs late in its launch.
 const std::string launchedLine = "已清空最小尺寸学习缓存";
 
-const std::string world = R"({"settings": {"onboardingCompleted": true},
+const std::string sharedWorld = R"({"settings": {"onboardingCompleted": true},
                               "apps": [{"pid": 501, "windows": [{"id": 11, "frame": [10, 40, 400, 300]}]}]})";
 
 bool launched(GlimraChild& child, const std::string& folder)
@@ -34,7 +34,7 @@ TEST(SharedFolder, ARunIntoAFolderAnotherRunHoldsIsRefusedAndTheOtherKeepsItsOut
 {
     TempDir scratch, runtime;
     const std::string file = scratch.path() + "/world.json";
-    testsupport::writeFile(file, world);
+    testsupport::writeFile(file, sharedWorld);
     // Named as given in the refusal, not as the run resolves it.
     const std::string out = scratch.path() + "/./out";
     GlimraChild first({"--live", file, "--out", out}, scratch.path(), {{"XDG_RUNTIME_DIR", runtime.path()}});
@@ -66,7 +66,7 @@ TEST(SharedFolder, LiveRunsWithoutARuntimeFolderMeetInTheUsersOwnFallback)
     // Each run's temporary folder is its own, so the fallback is found before it moves.
     TempDir scratch, temporary;
     const std::string file = scratch.path() + "/world.json";
-    testsupport::writeFile(file, world);
+    testsupport::writeFile(file, sharedWorld);
     const std::map<std::string, std::string> environment{{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", temporary.path()}};
     GlimraChild first({"--live", file, "--out", scratch.path() + "/one"}, scratch.path(), environment);
     ASSERT_TRUE(launched(first, scratch.path() + "/one")) << first.err();

@@ -18,7 +18,7 @@ using testsupport::readFile;
 using testsupport::TempDir;
 
 // The primary display has a 25-pt menu bar.
-const std::string world = R"("displays": [{"id": 1, "frame": [0, 0, 1512, 982], "visibleFrame": [0, 25, 1512, 957]}])";
+const std::string shellWorld = R"("displays": [{"id": 1, "frame": [0, 0, 1512, 982], "visibleFrame": [0, 25, 1512, 957]}])";
 
 scenario::RunResult runInto(const std::string& folder, const std::string& steps, const std::string& extra = "",
                             std::unique_ptr<app::Application> app = std::make_unique<testsupport::StatusMenuApplication>())
@@ -26,7 +26,7 @@ scenario::RunResult runInto(const std::string& folder, const std::string& steps,
     testsupport::ensureQtApplication();
     TempDir input;
     const std::string file = input.path() + "/scenario.json";
-    testsupport::writeFile(file, "{" + world + extra + R"(, "steps": [)" + steps + "]}");
+    testsupport::writeFile(file, "{" + shellWorld + extra + R"(, "steps": [)" + steps + "]}");
     auto loaded = scenario::loadScenario(file, *app);
     if (const auto* refusal = std::get_if<scenario::RunResult>(&loaded)) return *refusal;
     return scenario::runScenario(std::get<scenario::Scenario>(loaded), folder, std::move(app));

@@ -8,16 +8,16 @@
 
 namespace {
 
-constexpr double tolerance = 1e-9;
+constexpr double actorTolerance = 1e-9;
 // Eased values come from a curve solved to about 1e-9 in time.
 constexpr double eased = 1e-6;
 
-void expectRect(const core::Rect& r, double x, double y, double w, double h)
+void expectActorRect(const core::Rect& r, double x, double y, double w, double h)
 {
-    EXPECT_NEAR(r.x(), x, tolerance);
-    EXPECT_NEAR(r.y(), y, tolerance);
-    EXPECT_NEAR(r.width(), w, tolerance);
-    EXPECT_NEAR(r.height(), h, tolerance);
+    EXPECT_NEAR(r.x(), x, actorTolerance);
+    EXPECT_NEAR(r.y(), y, actorTolerance);
+    EXPECT_NEAR(r.width(), w, actorTolerance);
+    EXPECT_NEAR(r.height(), h, actorTolerance);
 }
 
 }  // namespace
@@ -29,12 +29,12 @@ TEST(GuidePipWindow, SmallWindowsKeepTheTopBarAndIconFloors)
     core::Rect handedOut;
     const guide::PipWindow pip = guide::pipWindow(canvas, {550.936, 372.664, 129.024, 80.976}, QColor(Qt::red),
                                                   [&](ui::Layer&, const core::Rect& area) { handedOut = area; });
-    expectRect(pip.panel->frame(), 550.936, 372.664, 129.024, 80.976);
-    expectRect(handedOut, 0, 0, 129.024, 68.976);
+    expectActorRect(pip.panel->frame(), 550.936, 372.664, 129.024, 80.976);
+    expectActorRect(handedOut, 0, 0, 129.024, 68.976);
     ASSERT_EQ(pip.icons.size(), 3u);
     const double xs[] = {3.52, 14.02, 24.52};
     for (int k = 0; k < 3; ++k) {
-        expectRect(pip.icons[k]->frame(), xs[k], 71.976, 7, 7);
+        expectActorRect(pip.icons[k]->frame(), xs[k], 71.976, 7, 7);
         EXPECT_EQ(pip.icons[k]->superlayer(), pip.panel);
     }
     QColor border = ui::systemColor("controlAccent");
@@ -44,10 +44,10 @@ TEST(GuidePipWindow, SmallWindowsKeepTheTopBarAndIconFloors)
 
     // The box-with-arrow icon is drawn in its holder's units with a 1.12-pt line.
     const ui::Layer& box = *pip.icons[1]->sublayers().front();
-    EXPECT_NEAR(box.lineWidth, 1.12, tolerance);
+    EXPECT_NEAR(box.lineWidth, 1.12, actorTolerance);
     ASSERT_EQ(box.path.subpaths.size(), 1u);
-    EXPECT_NEAR(box.path.subpaths[0].points[2].x, 4.06, tolerance);
-    EXPECT_NEAR(box.path.subpaths[0].points[2].y, 2.94, tolerance);
+    EXPECT_NEAR(box.path.subpaths[0].points[2].x, 4.06, actorTolerance);
+    EXPECT_NEAR(box.path.subpaths[0].points[2].y, 2.94, actorTolerance);
 }
 
 TEST(GuidePipWindow, TallWindowsScaleTheBarAndDefaultToTextBars)
@@ -55,10 +55,10 @@ TEST(GuidePipWindow, TallWindowsScaleTheBarAndDefaultToTextBars)
     // 200 high: bar 23.2, icons 14.384 at 7.424 + k x 21.576.
     ui::Layer canvas;
     const guide::PipWindow pip = guide::pipWindow(canvas, {0, 0, 300, 200});
-    expectRect(pip.icons[2]->frame(), 7.424 + 2 * 21.576, 176.8 + (23.2 - 14.384) / 2, 14.384, 14.384);
+    expectActorRect(pip.icons[2]->frame(), 7.424 + 2 * 21.576, 176.8 + (23.2 - 14.384) / 2, 14.384, 14.384);
     // Panel: bar, three icons, then the content area under the bar.
     ASSERT_EQ(pip.panel->sublayers().size(), 5u);
-    expectRect(pip.panel->sublayers().back()->frame(), 0, 0, 300, 175.8);
+    expectActorRect(pip.panel->sublayers().back()->frame(), 0, 0, 300, 175.8);
     EXPECT_EQ(pip.panel->sublayers().back()->sublayers().size(), 12u);
 }
 
@@ -68,8 +68,8 @@ TEST(GuidePreviewPanel, ContentGetsThePanelFrameInItsParent)
     core::Rect handedOut;
     ui::Layer& panel = guide::previewPanel(canvas, {228.0736, 189.0064, 283.8528, 178.1472},
                                            [&](ui::Layer&, const core::Rect& rect) { handedOut = rect; });
-    expectRect(handedOut, 228.0736, 189.0064, 283.8528, 178.1472);
-    EXPECT_NEAR(panel.cornerRadius, 5.677056, tolerance);
+    expectActorRect(handedOut, 228.0736, 189.0064, 283.8528, 178.1472);
+    EXPECT_NEAR(panel.cornerRadius, 5.677056, actorTolerance);
     EXPECT_TRUE(panel.masksToBounds);
 }
 
@@ -77,19 +77,19 @@ TEST(GuideCursor, PositionIsTheArrowTip)
 {
     ui::Layer canvas;
     ui::Layer& pointer = guide::cursor(canvas);
-    expectRect(pointer.frame(), 0, 0, 13, 19);
+    expectActorRect(pointer.frame(), 0, 0, 13, 19);
     const core::Point tip = pointer.path.subpaths.at(0).points.at(0);
-    EXPECT_NEAR(tip.x, 6.5, tolerance);
-    EXPECT_NEAR(tip.y, 9.5, tolerance);
+    EXPECT_NEAR(tip.x, 6.5, actorTolerance);
+    EXPECT_NEAR(tip.y, 9.5, actorTolerance);
     const core::Point lowest = pointer.path.subpaths[0].points[3];
-    EXPECT_NEAR(lowest.x, 13.3, tolerance);
-    EXPECT_NEAR(lowest.y, -8.9, tolerance);
+    EXPECT_NEAR(lowest.x, 13.3, actorTolerance);
+    EXPECT_NEAR(lowest.y, -8.9, actorTolerance);
 
     ASSERT_TRUE(guide::moveLoop(pointer, {{391, 370.48}, {391, 370.48}}, {0, 1}, 16));
     const ui::Layer::Presentation seen = pointer.presentation(3);
     // Where the tip is drawn: the frame's origin at the presented position, plus the tip.
-    EXPECT_NEAR(seen.position.x - pointer.anchorPoint.x * 13 + tip.x, 391, tolerance);
-    EXPECT_NEAR(seen.position.y - pointer.anchorPoint.y * 19 + tip.y, 370.48, tolerance);
+    EXPECT_NEAR(seen.position.x - pointer.anchorPoint.x * 13 + tip.x, 391, actorTolerance);
+    EXPECT_NEAR(seen.position.y - pointer.anchorPoint.y * 19 + tip.y, 370.48, actorTolerance);
 }
 
 class GuideClickPulsesTest : public testsupport::DiagTest {};
@@ -135,11 +135,11 @@ TEST_F(GuideCaptionPillTest, WidthCountsCharactersNotBytes)
 {
     ui::Layer canvas;
     ui::Layer& pill = guide::captionPill(canvas, "已设为默认大小", {370, 26});
-    expectRect(pill.frame(), 318.75, 14, 102.5, 24);
+    expectActorRect(pill.frame(), 318.75, 14, 102.5, 24);
     EXPECT_EQ(pill.cornerRadius, 12);
     ASSERT_EQ(pill.sublayers().size(), 1u);
     const ui::Layer& label = *pill.sublayers().front();
-    expectRect(label.frame(), 0, 3.25, 102.5, 17.5);
+    expectActorRect(label.frame(), 0, 3.25, 102.5, 17.5);
     EXPECT_EQ(label.text, "已设为默认大小");
     EXPECT_EQ(label.font.weight, ui::FontSpec::Weight::semibold);
 }
@@ -148,7 +148,7 @@ TEST_F(GuideCaptionPillTest, LongCaptionNearTheEdgeNarrowsAboutItsCentre)
 {
     ui::Layer canvas;
     ui::Layer& pill = guide::captionPill(canvas, "Set as the default size", {610.936, 260.648});
-    expectRect(pill.frame(), 493.872, 248.648, 234.128, 24);
+    expectActorRect(pill.frame(), 493.872, 248.648, 234.128, 24);
     const ui::Layer& label = *pill.sublayers().front();
     EXPECT_GE(label.font.points, 8);
     EXPECT_LE(label.font.points, 11.5);
@@ -160,7 +160,7 @@ TEST_F(GuideCircleTest, CircleDrawsItselfAndFadesWithinItsWindow)
 {
     ui::Layer canvas;
     ui::Layer& circle = guide::circleGesture(canvas, {100, 100, 50, 30}, 2.6, 18, 0.6, 0.72);
-    expectRect(circle.frame(), 94, 94, 62, 42);
+    expectActorRect(circle.frame(), 94, 94, 62, 42);
     EXPECT_EQ(circle.path.ellipses, std::vector<core::Rect>{core::Rect(0, 0, 62, 42)});
     EXPECT_EQ(circle.strokeEnd, 0);
     EXPECT_EQ(circle.opacity, 0);
@@ -190,7 +190,7 @@ TEST(GuideHighlightRing, RingSurroundsTheTargetHidden)
 {
     ui::Layer canvas;
     ui::Layer& ring = guide::highlightRing(canvas, {324.64, 65.98, 22.68, 22.68}, 5, 8);
-    expectRect(ring.frame(), 319.64, 60.98, 32.68, 32.68);
+    expectActorRect(ring.frame(), 319.64, 60.98, 32.68, 32.68);
     EXPECT_EQ(ring.borderWidth, 2.5);
     EXPECT_EQ(ring.borderColor, ui::systemColor("controlAccent"));
     EXPECT_EQ(ring.opacity, 0);

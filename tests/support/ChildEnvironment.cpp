@@ -1,6 +1,6 @@
 #include "support/ChildEnvironment.h"
 
-extern char** environ;
+#include <unistd.h>
 
 namespace testsupport {
 

@@ -29,7 +29,7 @@ namespace hk = desktop::hotkeyModifier;
 namespace mod = desktop::modifier;
 
 constexpr std::uint32_t optionCommand = hk::option | hk::command;
-constexpr std::uint16_t altSuper = XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr std::uint16_t altSuperMask = XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 constexpr int keyT = 0x11;
 constexpr std::uint32_t signature = 0x474c4d52;
 
@@ -100,7 +100,7 @@ TEST_F(X11KeysTest, ACombinationHeldElsewhereIsRefusedAndOursIsFreedOnUnregister
 {
     {
         testsupport::KeyGrabClient first;
-        ASSERT_TRUE(first.grab(keycodeOf(keyT), altSuper));
+        ASSERT_TRUE(first.grab(keycodeOf(keyT), altSuperMask));
         desktop::Token token = 0;
         EXPECT_EQ(hotKeys->registerHotKey({signature, 3}, keyT, optionCommand, token), desktop::HotKeyStatus::taken);
     }
@@ -110,17 +110,17 @@ TEST_F(X11KeysTest, ACombinationHeldElsewhereIsRefusedAndOursIsFreedOnUnregister
     desktop::Token twice = 0;
     EXPECT_EQ(hotKeys->registerHotKey({signature, 4}, keyT, optionCommand, twice), desktop::HotKeyStatus::taken);
     testsupport::KeyGrabClient second;
-    EXPECT_FALSE(second.grab(keycodeOf(keyT), altSuper));
-    EXPECT_FALSE(second.grab(keycodeOf(keyT), altSuper | XCB_MOD_MASK_LOCK | keyMap->numLockMask()));
+    EXPECT_FALSE(second.grab(keycodeOf(keyT), altSuperMask));
+    EXPECT_FALSE(second.grab(keycodeOf(keyT), altSuperMask | XCB_MOD_MASK_LOCK | keyMap->numLockMask()));
     hotKeys->unregisterHotKey(token);
-    EXPECT_TRUE(second.grab(keycodeOf(keyT), altSuper));
+    EXPECT_TRUE(second.grab(keycodeOf(keyT), altSuperMask));
 
     // Nothing stays grabbed once the service goes.
     ASSERT_EQ(hotKeys->registerHotKey({signature, 1}, desktop::key::p, optionCommand, token), desktop::HotKeyStatus::ok);
     hotKeys.reset();
     testsupport::KeyGrabClient third;
-    EXPECT_TRUE(third.grab(keycodeOf(desktop::key::p), altSuper));
-    EXPECT_TRUE(third.grab(keycodeOf(desktop::key::p), altSuper | keyMap->numLockMask()));
+    EXPECT_TRUE(third.grab(keycodeOf(desktop::key::p), altSuperMask));
+    EXPECT_TRUE(third.grab(keycodeOf(desktop::key::p), altSuperMask | keyMap->numLockMask()));
 }
 
 // A combination held down is one press and one release, however long the keyboard repeats.
@@ -160,10 +160,10 @@ TEST_F(X11KeysTest, AChangedKeyboardMapIsGrabbedAgain)
         return std::find(keycodes.begin(), keycodes.end(), spare) != keycodes.end();
     }));
     hotKeys->setHandler(recorder());
-    EXPECT_FALSE(testsupport::KeyGrabClient().grab(spare, altSuper)) << "the new keycode of F5 was not grabbed";
-    EXPECT_FALSE(testsupport::KeyGrabClient().grab(keycodeOf(keyF5), altSuper));
+    EXPECT_FALSE(testsupport::KeyGrabClient().grab(spare, altSuperMask)) << "the new keycode of F5 was not grabbed";
+    EXPECT_FALSE(testsupport::KeyGrabClient().grab(keycodeOf(keyF5), altSuperMask));
     runTool({"xmodmap", "-e", "keycode 93 ="});
-    EXPECT_TRUE(testsupport::waitUntil([&] { return testsupport::KeyGrabClient().grab(spare, altSuper); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return testsupport::KeyGrabClient().grab(spare, altSuperMask); }));
     runTool({"xdotool", "key", "super+alt+F5"});
     EXPECT_TRUE(pressedAndReleased(1));
 }
@@ -183,7 +183,7 @@ TEST_F(X11KeysTest, AMappingChangeOfAnotherKeyNeverLetsGoOfACombination)
     std::thread rival([&, keycode = keycodeOf(desktop::key::p)] {
         testsupport::KeyGrabClient other;
         while (!done)
-            if (other.grab(keycode, altSuper)) ++granted;
+            if (other.grab(keycode, altSuperMask)) ++granted;
     });
     for (int change = 0; change < 10; ++change)
         runTool({"xmodmap", "-e", change % 2 == 0 ? "keycode 93 = F20" : "keycode 93 ="});

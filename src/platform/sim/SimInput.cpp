@@ -13,7 +13,7 @@ namespace {
 
 using desktop::EventType;
 
-constexpr int illegalArgument = 1001;  // the platform's error for an unknown display
+constexpr int unknownDisplayError = 1001;  // the platform's error for an unknown display
 
 struct ModifierKey {
     int code;
@@ -176,7 +176,7 @@ int SimInput::warpPointer(core::Point to)
 int SimInput::moveCursorToPoint(desktop::DisplayID display, core::Point point)
 {
     const auto target = world_->display(display);
-    int result = target ? 0 : illegalArgument;
+    int result = target ? 0 : unknownDisplayError;
     {
         std::lock_guard lock(mutex_);
         if (ignoreWarps_)

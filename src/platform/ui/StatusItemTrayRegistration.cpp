@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 
 // A watcher that does not answer within this is not taken for one that refused.
-constexpr int watcherTimeoutMs = 2000;
+constexpr int itemsQueryTimeoutMs = 2000;
 // Qt counts the icons it makes, some for a moment only: the newest shown one is looked for
 // this far past the last one found.
 constexpr int iconsMadeBetween = 64;
@@ -55,7 +55,7 @@ void checkTrayRegistration(QObject* context, std::function<void()> refused)
         QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     question << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("RegisteredStatusNotifierItems");
-    auto* pending = new QDBusPendingCallWatcher(connection->asyncCall(question, watcherTimeoutMs), context);
+    auto* pending = new QDBusPendingCallWatcher(connection->asyncCall(question, itemsQueryTimeoutMs), context);
     QObject::connect(pending, &QDBusPendingCallWatcher::finished, context,
                      [refused = std::move(refused), busName = connection->baseService()](QDBusPendingCallWatcher* call) {
                          call->deleteLater();

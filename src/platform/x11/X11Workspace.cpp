@@ -16,7 +16,7 @@ namespace {
 // The code the desktop answers for an application it cannot open.
 constexpr long applicationNotFound = -10814;
 
-bool has(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom)
+bool listsAtom(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom)
 {
     return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
@@ -182,8 +182,8 @@ std::vector<xcb_window_t> X11Workspace::windowsOf(desktop::Pid pid, const std::v
     for (const auto& client : clients) {
         if (client.pid != pid) continue;
         // Floating helpers (our mini windows among them) never take the focus.
-        const bool focusable = (client.types.empty() || has(client.types, normal) || has(client.types, dialog)) &&
-                               !has(client.states, skipTaskbar) && !has(client.states, above);
+        const bool focusable = (client.types.empty() || listsAtom(client.types, normal) || listsAtom(client.types, dialog)) &&
+                               !listsAtom(client.states, skipTaskbar) && !listsAtom(client.states, above);
         if (!focusableOnly || focusable) windows.push_back(client.window);
     }
     return windows;

@@ -73,13 +73,6 @@ ui::Layer* addPanelAndTaskBar(ui::Layer& screen)
     return addTaskBar(screen, bar, buttons, colors).at(dockIconIndex);
 }
 
-std::vector<ui::KeyValue> numbers(const std::vector<double>& values)
-{
-    std::vector<ui::KeyValue> result;
-    for (double v : values) result.push_back(ui::KeyValue::number(v));
-    return result;
-}
-
 bool addTrack(ui::Layer& layer, const std::string& keyPath, ui::Keyframes frames)
 {
     const std::string key = keyPath + "-loop";
@@ -89,6 +82,13 @@ bool addTrack(ui::Layer& layer, const std::string& keyPath, ui::Keyframes frames
 }
 
 }  // namespace
+
+std::vector<ui::KeyValue> numbers(const std::vector<double>& values)
+{
+    std::vector<ui::KeyValue> result;
+    for (double v : values) result.push_back(ui::KeyValue::number(v));
+    return result;
+}
 
 QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, alpha); }
 

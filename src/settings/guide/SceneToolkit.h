@@ -39,6 +39,9 @@ ui::Layer& appWindow(ui::Layer& parent, const core::Rect& rect);
 // Twelve growing text bars on their own 30 s cycle, scrolling when they overflow.
 void content(ui::Layer& layer, const core::Rect& rect, int barCount = 12);
 
+// The values as a track's numbers.
+std::vector<ui::KeyValue> numbers(const std::vector<double>& values);
+
 // A looping keyframe track under "<keyPath>-loop", eased in and out on every segment.
 // False, with one log line naming the layer and the key, when the key times are refused.
 bool addLoop(ui::Layer& layer, const std::string& keyPath, std::vector<ui::KeyValue> values, std::vector<double> times,

@@ -5,16 +5,6 @@
 #include <algorithm>
 
 namespace guide {
-namespace {
-
-std::vector<ui::KeyValue> numbers(const std::vector<double>& values)
-{
-    std::vector<ui::KeyValue> keyed;
-    for (double v : values) keyed.push_back(ui::KeyValue::number(v));
-    return keyed;
-}
-
-}  // namespace
 
 std::vector<double> inputTypingScene(ui::Layer& in, const core::Rect& rect, double duration, double start, double step,
                                      double caretStart)

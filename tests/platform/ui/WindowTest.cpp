@@ -15,7 +15,7 @@ namespace {
 using desktop::EventType;
 
 // The test desktop's one display is 982 points high.
-constexpr double screenHeight = 982;
+constexpr double firstScreenHeight = 982;
 
 class WindowTest : public testsupport::SimDesktopTest {
 protected:
@@ -59,7 +59,7 @@ TEST_F(WindowTest, RegistrationFollowsEveryChange)
         auto shown = listed(window);
         EXPECT_TRUE(shown.own);
         EXPECT_FALSE(shown.ownVisible);
-        EXPECT_EQ(shown.frame, core::Rect(100, screenHeight - 350, 300, 150));  // global points
+        EXPECT_EQ(shown.frame, core::Rect(100, firstScreenHeight - 350, 300, 150));  // global points
         EXPECT_EQ(shown.layer, 3);
         EXPECT_EQ(shown.title, "Glimra · Notes");
 
@@ -74,7 +74,7 @@ TEST_F(WindowTest, RegistrationFollowsEveryChange)
         shown = listed(window);
         EXPECT_DOUBLE_EQ(shown.alpha, 0.4);
         EXPECT_TRUE(shown.ignoresMouseEvents);
-        EXPECT_EQ(shown.frame, core::Rect(10, screenHeight - 120, 200, 100));
+        EXPECT_EQ(shown.frame, core::Rect(10, firstScreenHeight - 120, 200, 100));
         EXPECT_TRUE(window.isVisible()) << "changing the window flags keeps it shown";
         EXPECT_TRUE(shown.ownVisible);
 
@@ -121,7 +121,7 @@ TEST_F(WindowTest, FramesConvertBetweenScreenAndQt)
     // Fractional frames keep their exact value; Qt gets whole pixels edge by edge.
     window.setFrame(core::Rect(10.4, 20.6, 99.2, 50.5));
     EXPECT_EQ(window.frame(), core::Rect(10.4, 20.6, 99.2, 50.5));
-    EXPECT_EQ(window.geometry(), ui::roundedRect(core::Rect(10.4, screenHeight - 71.1, 99.2, 50.5)));
+    EXPECT_EQ(window.geometry(), ui::roundedRect(core::Rect(10.4, firstScreenHeight - 71.1, 99.2, 50.5)));
     EXPECT_EQ(ui::screenFrame(QRect(0, 832, 300, 150)), core::Rect(0, 0, 300, 150));
     EXPECT_EQ(ui::screenPoint(ui::qtGlobalPoint({12, 34})), (core::Point{12, 34}));
 
