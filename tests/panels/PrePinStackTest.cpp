@@ -114,9 +114,10 @@ TEST(PrePinStack, NothingToKeepGivesAnEmptyStack)
     EXPECT_EQ(unreadable.frontPid, 0);
 
     // The source first in the list: nothing lies in front of it.
-    const auto front = pin::prePinStack(
-        std::vector<desktop::WindowInfo>{entry(sourceWindow, sourcePid, pinnedSourceFrame), entry(11, 50, pinnedSourceFrame)},
-        sourceWindow, sourcePid, ownPid, pinnedSourceFrame);
+    const auto front =
+        pin::prePinStack(std::vector<desktop::WindowInfo>{entry(sourceWindow, sourcePid, pinnedSourceFrame),
+                                                          entry(11, 50, pinnedSourceFrame)},
+                         sourceWindow, sourcePid, ownPid, pinnedSourceFrame);
     EXPECT_EQ(front.candidates, 0u);
     EXPECT_EQ(front.frontPid, 0);
 }

@@ -182,8 +182,9 @@ std::vector<xcb_window_t> X11Workspace::windowsOf(desktop::Pid pid, const std::v
     for (const auto& client : clients) {
         if (client.pid != pid) continue;
         // Floating helpers (our mini windows among them) never take the focus.
-        const bool focusable = (client.types.empty() || listsAtom(client.types, normal) || listsAtom(client.types, dialog)) &&
-                               !listsAtom(client.states, skipTaskbar) && !listsAtom(client.states, above);
+        const bool focusable =
+            (client.types.empty() || listsAtom(client.types, normal) || listsAtom(client.types, dialog)) &&
+            !listsAtom(client.states, skipTaskbar) && !listsAtom(client.states, above);
         if (!focusableOnly || focusable) windows.push_back(client.window);
     }
     return windows;
