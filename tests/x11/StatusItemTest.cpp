@@ -159,8 +159,8 @@ TEST_F(X11StatusItemTest, WithATrayTheItemIsATrayIconWhoseClicksOpenTheMenuUnles
     const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree{
         xcb_query_tree_reply(c, xcb_query_tree(c, iconWindow), nullptr), &std::free};
     ASSERT_TRUE(tree);
-    xcb_grab_button(c, 0, tree->parent, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC,
-                    XCB_NONE, XCB_NONE, XCB_BUTTON_INDEX_1, XCB_MOD_MASK_ANY);
+    xcb_grab_button(c, 0, tree->parent, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                    XCB_NONE, XCB_BUTTON_INDEX_1, XCB_MOD_MASK_ANY);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     std::vector<std::string> notices;
     item.onNotice = [&](const std::string& line) { notices.push_back(line); };
@@ -174,24 +174,21 @@ TEST_F(X11StatusItemTest, WithATrayTheItemIsATrayIconWhoseClicksOpenTheMenuUnles
     xcb_flush(c);
     EXPECT_TRUE(settle([&] { return !notices.empty() || menu.isOpen(); }));
     EXPECT_FALSE(menu.isOpen()) << "a click given up on opened the menu";
+    const auto granted = [](auto* reply) {
+        const bool success = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        return success;
+    };
     const Client next = otherClient();
-    const xcb_window_t root = x11::qtRoot();
-    const std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> pointer{
-        xcb_grab_pointer_reply(next.get(),
-                               xcb_grab_pointer(next.get(), 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                                                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-                               nullptr),
-        &std::free};
-    const std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> keyboard{
-        xcb_grab_keyboard_reply(
-            next.get(),
-            xcb_grab_keyboard(next.get(), 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr),
-        &std::free};
-    EXPECT_TRUE(pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS) << "the pointer stays grabbed";
-    EXPECT_TRUE(keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS) << "the keyboard stays grabbed";
-    menu.cancelTracking();
-    settle([&] { return !menu.isOpen(); });
+    xcb_connection_t* n = next.get();
+    EXPECT_TRUE(granted(xcb_grab_pointer_reply(n,
+                                               xcb_grab_pointer(n, 0, x11::qtRoot(), 0, XCB_GRAB_MODE_ASYNC,
+                                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                               nullptr)))
+        << "the pointer stays grabbed";
+    EXPECT_TRUE(granted(xcb_grab_keyboard_reply(
+        n, xcb_grab_keyboard(n, 0, x11::qtRoot(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr)))
+        << "the keyboard stays grabbed";
 }
 
 // A panel that restarts takes its tray down and brings it back (trayer ended and started
