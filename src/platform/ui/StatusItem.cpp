@@ -171,11 +171,10 @@ bool StatusItem::performClick(std::function<void()> whenDone)
 
 void StatusItem::clicked(std::uint32_t pressTime)
 {
-    if (!x11::pressedAfter(pressTime)) {
+    if (x11::pressedAfter(pressTime))
+        tellNotice("status item: a click that came after later input opens no menu (the window manager held it back)");
+    else
         performClick();
-        return;
-    }
-    tellNotice("status item: a click that came after later input opens no menu (the window manager held it back)");
 }
 
 core::Point StatusItem::menuPoint() const

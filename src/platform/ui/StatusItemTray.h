@@ -10,7 +10,6 @@
 #include <QSystemTrayIcon>
 
 #include <cstdint>
-
 #include <functional>
 #include <memory>
 
