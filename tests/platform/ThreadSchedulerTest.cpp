@@ -312,12 +312,10 @@ TEST_F(ThreadSchedulerTest, ABlockedTaskHoldsUpNoOtherQueue)
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Whether work posted by a task, once the system gives no thread more, runs: left to the
-// worker already there.
+// Whether work a task posts once the system gives no more threads runs all the same.
 bool workPostedWithoutThreadsRuns()
 {
-    dispatch::Queue first("first");
-    dispatch::Queue second("second");
+    dispatch::Queue first("first"), second("second");
     dispatch::Semaphore ran;
     first.async([&] {
         // Room left for small allocations, not for another thread's stack.
