@@ -311,7 +311,7 @@ TEST_F(ThreadSchedulerTest, ABlockedTaskHoldsUpNoOtherQueue)
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer cannot work in so little address space
 // Whether work a task posts once the system gives no more threads runs all the same.
 bool workPostedWithoutThreadsRuns()
 {
@@ -329,7 +329,6 @@ bool workPostedWithoutThreadsRuns()
     return ran.wait(10);
 }
 
-// The sanitizer cannot work in so little address space.
 TEST_F(ThreadSchedulerTest, WorkPostedWhileNoThreadIsToBeHadRunsOnAWorkerAlreadyThere)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
