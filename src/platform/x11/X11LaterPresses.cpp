@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 
 #include <xcb/xinput.h>
 
@@ -14,15 +15,12 @@
 namespace x11 {
 namespace {
 
-constexpr const char* holderName = "glimra-x11-later-presses";
-
 // Lives as long as the application it listens for.
 class LaterPresses : public QObject, public QAbstractNativeEventFilter {
 public:
     LaterPresses(xcb_connection_t* qt, std::uint8_t xinputOpcode, QObject* application)
         : QObject(application), xinputOpcode_(xinputOpcode)
     {
-        setObjectName(holderName);
         // Raw events reach the root whoever has the pointer or the keyboard, also while a
         // grab holds the pointer frozen.
         struct {
@@ -61,13 +59,11 @@ private:
     std::optional<std::uint32_t> latest_;
 };
 
-LaterPresses* heard()
+// Gone with the application that owns it.
+QPointer<LaterPresses>& heard()
 {
-    auto* application = QCoreApplication::instance();
-    // Only a LaterPresses carries the name.
-    return application ? static_cast<LaterPresses*>(
-                             application->findChild<QObject*>(holderName, Qt::FindDirectChildrenOnly))
-                       : nullptr;
+    static QPointer<LaterPresses> presses;
+    return presses;
 }
 
 }  // namespace
@@ -79,13 +75,13 @@ void hearLaterPresses()
     if (!application || !qt || heard()) return;
     const auto* xinput = xcb_get_extension_data(qt, &xcb_input_id);
     if (!xinput || !xinput->present) return;
-    application->installNativeEventFilter(new LaterPresses(qt, xinput->major_opcode, application));
+    heard() = new LaterPresses(qt, xinput->major_opcode, application);
+    application->installNativeEventFilter(heard());
 }
 
 bool pressedAfter(std::uint32_t serverTime)
 {
-    const auto* presses = heard();
-    return serverTime != 0 && presses && presses->pressedAfter(serverTime);
+    return serverTime != 0 && heard() && heard()->pressedAfter(serverTime);
 }
 
 }  // namespace x11
