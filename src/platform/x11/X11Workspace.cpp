@@ -73,13 +73,17 @@ std::vector<ClientFacts> X11Workspace::refresh()
     const auto snapshot = clientList_->snapshot();
     auto clients = snapshot->clients;
     std::erase_if(clients, [](const ClientFacts& client) { return !client.pid; });
-    const xcb_window_t activeWindow = snapshot->activeWindow;
+    // As the activation observers last heard it, so that both tell the same.
+    std::optional<desktop::Pid> frontPid;
+    {
+        std::lock_guard lock(front_->mutex);
+        frontPid = front_->pid;
+    }
     const auto other = otherInstance();
 
     struct Seen {
         std::optional<std::string> windowClass;
         bool allHidden = true;
-        bool active = false;
     };
     std::map<desktop::Pid, Seen> seen;
     // In the client list's own order, oldest first, so launches keep their order.
@@ -87,7 +91,6 @@ std::vector<ClientFacts> X11Workspace::refresh()
         auto& entry = seen[*it->pid];
         if (!entry.windowClass) entry.windowClass = it->windowClass;
         entry.allHidden = entry.allHidden && it->iconic;
-        entry.active = entry.active || it->window == activeWindow;
     }
     for (const auto pid : {std::optional<desktop::Pid>(ownPid_), other})
         if (pid && !seen.count(*pid)) seen[*pid].allHidden = false;
@@ -107,7 +110,7 @@ std::vector<ClientFacts> X11Workspace::refresh()
         // The lock may name a process only after its windows were seen.
         if (pid == other) found->second.info = describe(pid, entry.windowClass, other);
         found->second.info.hidden = entry.allHidden;
-        found->second.info.active = entry.active;
+        found->second.info.active = pid == frontPid;
     }
     return clients;
 }
@@ -150,23 +153,11 @@ std::vector<desktop::RunningApp> X11Workspace::applications(const std::string& b
 
 std::optional<desktop::RunningApp> X11Workspace::frontmostApplication()
 {
-    auto running = runningApplications();
-    for (auto& app : running)
-        if (app.active) return app;
     // A window manager that names no active window (xmonad) leaves it to the input focus,
-    // which only the root's focus notices and the asks tell of.
-    if (clientList_->snapshot()->activeWindow != XCB_WINDOW_NONE) return std::nullopt;
-    active_->readSoon();
-    std::optional<desktop::Pid> focused;
-    {
-        std::lock_guard lock(front_->mutex);
-        focused = front_->pid;
-    }
-    for (auto& app : running)
-        if (app.pid == focused) {
-            app.active = true;
-            return app;
-        }
+    // whose moves between clients only the asks tell of.
+    if (clientList_->snapshot()->activeWindow == XCB_WINDOW_NONE) active_->readSoon();
+    for (auto& app : runningApplications())
+        if (app.active) return app;
     return std::nullopt;
 }
 
