@@ -243,6 +243,13 @@ bool X11KeyMap::isDown(const KeyVector& keys, int keyCode) const
                        [&](xcb_keycode_t code) { return keys[code / 8] & (1u << (code % 8)); });
 }
 
+void X11KeyMap::setDown(KeyVector& keys, xcb_keycode_t keycode, bool down)
+{
+    auto& byte = keys[keycode / 8];
+    const auto bit = static_cast<std::uint8_t>(1u << (keycode % 8));
+    byte = down ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
+}
+
 std::vector<int> X11KeyMap::heldModifiers(const KeyVector& keys) const
 {
     std::vector<int> held;

@@ -62,6 +62,8 @@ public:
     // The keys' bit vector as the X server reports it (QueryKeymap).
     using KeyVector = std::array<std::uint8_t, 32>;
     bool isDown(const KeyVector& keys, int keyCode) const;
+    // Marks the key down or up in the vector, as a press or a release the server reported.
+    static void setDown(KeyVector& keys, xcb_keycode_t keycode, bool down);
     // The virtual key codes of the modifier keys held in the vector.
     std::vector<int> heldModifiers(const KeyVector& keys) const;
 
