@@ -249,24 +249,20 @@ TEST_F(X11GlobalMonitorTest, RightCtrlIsTheHoldKeyFnAndAClickIsALeftMouseDown)
     EXPECT_FALSE(waitOnMain([&] { return events.size() > 2; }, 0.5));
 }
 
-// A busy machine may handle a press after its keys are up again: it keeps the modifiers it
-// was made with.
+// A press handled after its keys are up again (a busy machine) keeps the modifiers it was made with.
 TEST_F(X11GlobalMonitorTest, APressHandledLateCarriesTheModifiersHeldWhenItWasMade)
 {
     std::vector<desktop::Event> presses;
     const auto token = input->addKeyboardMonitor([&](const desktop::Event& press) { presses.push_back(press); });
-    ASSERT_TRUE(token);
     std::promise<void> typed;
-    const auto hold = connection->addEventHandler([done = typed.get_future().share()](const xcb_generic_event_t&) {
-        done.wait();
-    });
+    const auto hold = connection->addEventHandler([done = typed.get_future().share()](auto&) { done.wait(); });
     runTool({"xdotool", "key", "ctrl+alt+k"});
     EXPECT_TRUE(waitUntil([&] { return !input->isKeyDown(desktop::key::control); }));
     typed.set_value();
     ASSERT_TRUE(waitOnMain([&] { return !presses.empty(); }));
     EXPECT_EQ(presses[0].modifierFlags & (mod::control | mod::option), mod::control | mod::option);
     connection->removeEventHandler(hold);
-    input->removeMonitor(*token);
+    input->removeMonitor(token.value());
 }
 
 // Keys typed into our own window, through the local monitors: the platform's key codes and

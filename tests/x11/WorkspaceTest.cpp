@@ -124,17 +124,15 @@ TEST(X11Workspace, TheFrontmostApplicationFollowsActivation)
     ASSERT_NE(secondWindow, 0u);
     std::vector<desktop::Pid> notices;
     const auto token = workspace.addActivationObserver([&](desktop::Pid pid) { notices.push_back(pid); });
-    // As soon as the notice is heard: both tell of one read. None in front reads as pid 0.
-    const auto frontmost = [&] { return workspace.frontmostApplication().value_or(desktop::RunningApp{}).pid; };
 
     x11test::activate(firstWindow);
     EXPECT_TRUE(dispatch::waitRealTime([&] { return !notices.empty() && notices.back() == first.pid(); }, 10));
-    EXPECT_EQ(frontmost(), first.pid());
+    EXPECT_EQ(workspace.frontmostApplication().value_or(desktop::RunningApp{}).pid, first.pid());
     EXPECT_TRUE(workspace.application(first.pid())->active);
 
     EXPECT_TRUE(workspace.activate(second.pid()));
     EXPECT_TRUE(dispatch::waitRealTime([&] { return !notices.empty() && notices.back() == second.pid(); }, 10));
-    EXPECT_EQ(frontmost(), second.pid());
+    EXPECT_EQ(workspace.frontmostApplication().value_or(desktop::RunningApp{}).pid, second.pid());
     EXPECT_FALSE(workspace.application(first.pid())->active);
     workspace.removeActivationObserver(token);
 
