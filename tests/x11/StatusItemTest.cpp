@@ -63,19 +63,24 @@ protected:
         });
     }
 
-    // Whether the screen shows at least a glyph's worth of pixels of that colour in the
-    // rectangle, within the time.
-    bool waitForInk(const QRect& place, const QColor& color)
+    // The tray icon's place once the screen shows at least a glyph's worth of pixels of that
+    // colour there (the tray may move the icon after taking it in); empty when that does not
+    // come.
+    QRect inkedIcon(const ui::StatusItem& item, const QColor& color)
     {
-        return settle([&] {
+        QRect icon;
+        const bool inked = settle([&] {
+            icon = ui::qtGeometry(item.frame());
+            if (icon.isEmpty() || icon.topLeft() == QPoint(0, 0)) return false;
             const QImage shown = QGuiApplication::primaryScreen()
-                                     ->grabWindow(0, place.x(), place.y(), place.width(), place.height())
+                                     ->grabWindow(0, icon.x(), icon.y(), icon.width(), icon.height())
                                      .toImage();
-            int inked = 0;
+            int pixels = 0;
             for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x) inked += shown.pixelColor(x, y).rgb() == color.rgb();
-            return inked >= 20;
+                for (int x = 0; x < shown.width(); ++x) pixels += shown.pixelColor(x, y).rgb() == color.rgb();
+            return pixels >= 20;
         });
+        return inked ? icon : QRect();
     }
 
     // Clicks the button there, also where the pointer is already.
@@ -131,10 +136,9 @@ TEST_F(X11StatusItemTest, WithATrayTheItemIsATrayIconWhoseClicksOpenTheMenuUnles
     plain.addAction("Quit");
     item.setContextMenu(&plain);
 
-    const QRect icon = embeddedIcon(item);
-    ASSERT_FALSE(icon.isEmpty()) << "the tray embeds the icon";
+    const QRect icon = inkedIcon(item, QColor(0xf4, 0xf4, 0xf4));
+    ASSERT_FALSE(icon.isEmpty()) << "the tray embeds the icon, shown as the light glyph";
     EXPECT_LE(icon.top(), 24) << "in the tray at the top of the display";
-    ASSERT_TRUE(waitForInk(icon, QColor(0xf4, 0xf4, 0xf4))) << "shown as the light glyph";
     clickAt(icon.center());
     ASSERT_TRUE(settle([&] { return menu.isOpen(); })) << "a click on the icon opens the menu";
     const auto open = ui::Menu::openMenus();
@@ -249,9 +253,7 @@ TEST_F(X11StatusItemTest, TheTrayIconTakesTheTraysForegroundColour)
     ui::StatusItem item;
     item.setImage(ui::TemplateImage::named("GlimraMenuBar"), {17, 16});
     ASSERT_TRUE(item.inSystemTray());
-    const QRect icon = embeddedIcon(item);
-    ASSERT_FALSE(icon.isEmpty()) << "the tray embeds the icon";
-    EXPECT_TRUE(waitForInk(icon, QColor(255, 128, 0))) << "the icon in the tray's colour on the screen";
+    EXPECT_FALSE(inkedIcon(item, QColor(255, 128, 0)).isEmpty()) << "the icon in the tray's colour on the screen";
 }
 
 // A tray that destroys the icon's window while it stays (its embedder gone) gets the icon
