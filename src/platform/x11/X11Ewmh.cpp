@@ -82,6 +82,11 @@ std::optional<std::uint32_t> firstUnit(Connection& connection, xcb_get_property_
 
 }  // namespace
 
+bool listsAtom(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom)
+{
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
 std::optional<std::vector<std::uint32_t>> stackingList(Connection& connection)
 {
     return stackingOf(connection, connection.answer(xcb_get_property_reply, askStacking(connection, maxListedClients)),

@@ -23,6 +23,9 @@ constexpr std::size_t maxReadClientIds = 262144;
 // pager (source 2) would, so the window manager obeys it whoever has the focus.
 namespace ewmh {
 
+// Whether a list of atoms read from a property (a window's types or states) holds the atom.
+bool listsAtom(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom);
+
 // The window manager's clients in stacking order, bottom to top, as it lists them: the
 // topmost maxListedClients of a longer list. None without a window manager.
 std::optional<std::vector<std::uint32_t>> stackingList(Connection& connection);

@@ -21,11 +21,6 @@ namespace {
 constexpr long desktopLayer = -2147483623;
 constexpr std::uint32_t onEveryDesktop = 0xFFFFFFFF;
 
-bool has(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom)
-{
-    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
-}
-
 bool onShownDesktop(const ClientFacts& fact, std::optional<std::uint32_t> current)
 {
     return !fact.desktop || !current || *fact.desktop == onEveryDesktop || *fact.desktop == *current;
@@ -51,8 +46,8 @@ public:
     bool ordinary(const std::vector<xcb_atom_t>& types) const
     {
         for (const auto type : types) {
-            if (has(ordinary_, type)) return true;
-            if (has(floating_, type)) return false;
+            if (ewmh::listsAtom(ordinary_, type)) return true;
+            if (ewmh::listsAtom(floating_, type)) return false;
         }
         return true;
     }
@@ -123,11 +118,12 @@ std::vector<X11WindowServer::Entry> X11WindowServer::stackedEntries(std::optiona
         if (fact.pid) info.ownerPid = *fact.pid;
         info.ownerName = fact.windowClass;
         info.name = fact.title;
-        entry.desktopElement = has(fact.types, dock) || has(fact.types, desktopType);
-        info.layer = has(fact.types, desktopType)                                   ? desktopLayer
-                     : has(fact.types, dock)                                        ? desktop::level::dock
-                     : has(fact.states, above) || !windowTypes.ordinary(fact.types) ? desktop::level::floating
-                                                                                    : desktop::level::normal;
+        entry.desktopElement = ewmh::listsAtom(fact.types, dock) || ewmh::listsAtom(fact.types, desktopType);
+        info.layer = ewmh::listsAtom(fact.types, desktopType) ? desktopLayer
+                     : ewmh::listsAtom(fact.types, dock)      ? desktop::level::dock
+                     : ewmh::listsAtom(fact.states, above) || !windowTypes.ordinary(fact.types)
+                         ? desktop::level::floating
+                         : desktop::level::normal;
         info.alpha = fact.opacity.value_or(1.0);
         entries.push_back(std::move(entry));
     }

@@ -16,11 +16,6 @@ namespace {
 // The code the desktop answers for an application it cannot open.
 constexpr long applicationNotFound = -10814;
 
-bool listsAtom(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom)
-{
-    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
-}
-
 }  // namespace
 
 X11Workspace::X11Workspace(std::shared_ptr<Connection> connection, std::shared_ptr<ClientFactsCache> clients,
@@ -174,8 +169,8 @@ std::vector<xcb_window_t> X11Workspace::windowsOf(desktop::Pid pid, const std::v
         if (client.pid != pid) continue;
         // Floating helpers (our mini windows among them) never take the focus.
         const bool focusable =
-            (client.types.empty() || listsAtom(client.types, normal) || listsAtom(client.types, dialog)) &&
-            !listsAtom(client.states, skipTaskbar) && !listsAtom(client.states, above);
+            (client.types.empty() || ewmh::listsAtom(client.types, normal) || ewmh::listsAtom(client.types, dialog)) &&
+            !ewmh::listsAtom(client.states, skipTaskbar) && !ewmh::listsAtom(client.states, above);
         if (!focusableOnly || focusable) windows.push_back(client.window);
     }
     return windows;
