@@ -1,5 +1,6 @@
 #include "settings/guide/PelicanPedalling.h"
 #include "settings/guide/PelicanScene.h"
+#include "support/SceneGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,8 @@ enum GroupChild {
     groupChildCount
 };
 
-void expectRect(const core::Rect& r, double x, double y, double w, double h)
-{
-    EXPECT_NEAR(r.x(), x, 1e-9);
-    EXPECT_NEAR(r.y(), y, 1e-9);
-    EXPECT_NEAR(r.width(), w, 1e-9);
-    EXPECT_NEAR(r.height(), h, 1e-9);
-}
-
-void expectPoint(const core::Point& p, double x, double y, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(p.x, x, tolerance);
-    EXPECT_NEAR(p.y, y, tolerance);
-}
+using testsupport::expectPoint;
+using testsupport::expectRect;
 
 class PelicanScene : public testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "settings/guide/SceneActors.h"
 #include "support/DiagLines.h"
 #include "support/QtTestApplication.h"
+#include "support/SceneGeometry.h"
 
 #include "platform/ui/SystemColors.h"
 
@@ -8,17 +9,10 @@
 
 namespace {
 
-constexpr double actorTolerance = 1e-9;
+using testsupport::expectRect;
+using testsupport::sceneTolerance;
 // Eased values come from a curve solved to about 1e-9 in time.
 constexpr double eased = 1e-6;
-
-void expectActorRect(const core::Rect& r, double x, double y, double w, double h)
-{
-    EXPECT_NEAR(r.x(), x, actorTolerance);
-    EXPECT_NEAR(r.y(), y, actorTolerance);
-    EXPECT_NEAR(r.width(), w, actorTolerance);
-    EXPECT_NEAR(r.height(), h, actorTolerance);
-}
 
 }  // namespace
 
@@ -29,12 +23,12 @@ TEST(GuidePipWindow, SmallWindowsKeepTheTopBarAndIconFloors)
     core::Rect handedOut;
     const guide::PipWindow pip = guide::pipWindow(canvas, {550.936, 372.664, 129.024, 80.976}, QColor(Qt::red),
                                                   [&](ui::Layer&, const core::Rect& area) { handedOut = area; });
-    expectActorRect(pip.panel->frame(), 550.936, 372.664, 129.024, 80.976);
-    expectActorRect(handedOut, 0, 0, 129.024, 68.976);
+    expectRect(pip.panel->frame(), 550.936, 372.664, 129.024, 80.976);
+    expectRect(handedOut, 0, 0, 129.024, 68.976);
     ASSERT_EQ(pip.icons.size(), 3u);
     const double xs[] = {3.52, 14.02, 24.52};
     for (int k = 0; k < 3; ++k) {
-        expectActorRect(pip.icons[k]->frame(), xs[k], 71.976, 7, 7);
+        expectRect(pip.icons[k]->frame(), xs[k], 71.976, 7, 7);
         EXPECT_EQ(pip.icons[k]->superlayer(), pip.panel);
     }
     QColor border = ui::systemColor("controlAccent");
@@ -44,10 +38,10 @@ TEST(GuidePipWindow, SmallWindowsKeepTheTopBarAndIconFloors)
 
     // The box-with-arrow icon is drawn in its holder's units with a 1.12-pt line.
     const ui::Layer& box = *pip.icons[1]->sublayers().front();
-    EXPECT_NEAR(box.lineWidth, 1.12, actorTolerance);
+    EXPECT_NEAR(box.lineWidth, 1.12, sceneTolerance);
     ASSERT_EQ(box.path.subpaths.size(), 1u);
-    EXPECT_NEAR(box.path.subpaths[0].points[2].x, 4.06, actorTolerance);
-    EXPECT_NEAR(box.path.subpaths[0].points[2].y, 2.94, actorTolerance);
+    EXPECT_NEAR(box.path.subpaths[0].points[2].x, 4.06, sceneTolerance);
+    EXPECT_NEAR(box.path.subpaths[0].points[2].y, 2.94, sceneTolerance);
 }
 
 TEST(GuidePipWindow, TallWindowsScaleTheBarAndDefaultToTextBars)
@@ -55,10 +49,10 @@ TEST(GuidePipWindow, TallWindowsScaleTheBarAndDefaultToTextBars)
     // 200 high: bar 23.2, icons 14.384 at 7.424 + k x 21.576.
     ui::Layer canvas;
     const guide::PipWindow pip = guide::pipWindow(canvas, {0, 0, 300, 200});
-    expectActorRect(pip.icons[2]->frame(), 7.424 + 2 * 21.576, 176.8 + (23.2 - 14.384) / 2, 14.384, 14.384);
+    expectRect(pip.icons[2]->frame(), 7.424 + 2 * 21.576, 176.8 + (23.2 - 14.384) / 2, 14.384, 14.384);
     // Panel: bar, three icons, then the content area under the bar.
     ASSERT_EQ(pip.panel->sublayers().size(), 5u);
-    expectActorRect(pip.panel->sublayers().back()->frame(), 0, 0, 300, 175.8);
+    expectRect(pip.panel->sublayers().back()->frame(), 0, 0, 300, 175.8);
     EXPECT_EQ(pip.panel->sublayers().back()->sublayers().size(), 12u);
 }
 
@@ -68,8 +62,8 @@ TEST(GuidePreviewPanel, ContentGetsThePanelFrameInItsParent)
     core::Rect handedOut;
     ui::Layer& panel = guide::previewPanel(canvas, {228.0736, 189.0064, 283.8528, 178.1472},
                                            [&](ui::Layer&, const core::Rect& rect) { handedOut = rect; });
-    expectActorRect(handedOut, 228.0736, 189.0064, 283.8528, 178.1472);
-    EXPECT_NEAR(panel.cornerRadius, 5.677056, actorTolerance);
+    expectRect(handedOut, 228.0736, 189.0064, 283.8528, 178.1472);
+    EXPECT_NEAR(panel.cornerRadius, 5.677056, sceneTolerance);
     EXPECT_TRUE(panel.masksToBounds);
 }
 
@@ -77,19 +71,19 @@ TEST(GuideCursor, PositionIsTheArrowTip)
 {
     ui::Layer canvas;
     ui::Layer& pointer = guide::cursor(canvas);
-    expectActorRect(pointer.frame(), 0, 0, 13, 19);
+    expectRect(pointer.frame(), 0, 0, 13, 19);
     const core::Point tip = pointer.path.subpaths.at(0).points.at(0);
-    EXPECT_NEAR(tip.x, 6.5, actorTolerance);
-    EXPECT_NEAR(tip.y, 9.5, actorTolerance);
+    EXPECT_NEAR(tip.x, 6.5, sceneTolerance);
+    EXPECT_NEAR(tip.y, 9.5, sceneTolerance);
     const core::Point lowest = pointer.path.subpaths[0].points[3];
-    EXPECT_NEAR(lowest.x, 13.3, actorTolerance);
-    EXPECT_NEAR(lowest.y, -8.9, actorTolerance);
+    EXPECT_NEAR(lowest.x, 13.3, sceneTolerance);
+    EXPECT_NEAR(lowest.y, -8.9, sceneTolerance);
 
     ASSERT_TRUE(guide::moveLoop(pointer, {{391, 370.48}, {391, 370.48}}, {0, 1}, 16));
     const ui::Layer::Presentation seen = pointer.presentation(3);
     // Where the tip is drawn: the frame's origin at the presented position, plus the tip.
-    EXPECT_NEAR(seen.position.x - pointer.anchorPoint.x * 13 + tip.x, 391, actorTolerance);
-    EXPECT_NEAR(seen.position.y - pointer.anchorPoint.y * 19 + tip.y, 370.48, actorTolerance);
+    EXPECT_NEAR(seen.position.x - pointer.anchorPoint.x * 13 + tip.x, 391, sceneTolerance);
+    EXPECT_NEAR(seen.position.y - pointer.anchorPoint.y * 19 + tip.y, 370.48, sceneTolerance);
 }
 
 class GuideClickPulsesTest : public testsupport::DiagTest {};
@@ -135,11 +129,11 @@ TEST_F(GuideCaptionPillTest, WidthCountsCharactersNotBytes)
 {
     ui::Layer canvas;
     ui::Layer& pill = guide::captionPill(canvas, "已设为默认大小", {370, 26});
-    expectActorRect(pill.frame(), 318.75, 14, 102.5, 24);
+    expectRect(pill.frame(), 318.75, 14, 102.5, 24);
     EXPECT_EQ(pill.cornerRadius, 12);
     ASSERT_EQ(pill.sublayers().size(), 1u);
     const ui::Layer& label = *pill.sublayers().front();
-    expectActorRect(label.frame(), 0, 3.25, 102.5, 17.5);
+    expectRect(label.frame(), 0, 3.25, 102.5, 17.5);
     EXPECT_EQ(label.text, "已设为默认大小");
     EXPECT_EQ(label.font.weight, ui::FontSpec::Weight::semibold);
 }
@@ -148,7 +142,7 @@ TEST_F(GuideCaptionPillTest, LongCaptionNearTheEdgeNarrowsAboutItsCentre)
 {
     ui::Layer canvas;
     ui::Layer& pill = guide::captionPill(canvas, "Set as the default size", {610.936, 260.648});
-    expectActorRect(pill.frame(), 493.872, 248.648, 234.128, 24);
+    expectRect(pill.frame(), 493.872, 248.648, 234.128, 24);
     const ui::Layer& label = *pill.sublayers().front();
     EXPECT_GE(label.font.points, 8);
     EXPECT_LE(label.font.points, 11.5);
@@ -160,7 +154,7 @@ TEST_F(GuideCircleTest, CircleDrawsItselfAndFadesWithinItsWindow)
 {
     ui::Layer canvas;
     ui::Layer& circle = guide::circleGesture(canvas, {100, 100, 50, 30}, 2.6, 18, 0.6, 0.72);
-    expectActorRect(circle.frame(), 94, 94, 62, 42);
+    expectRect(circle.frame(), 94, 94, 62, 42);
     EXPECT_EQ(circle.path.ellipses, std::vector<core::Rect>{core::Rect(0, 0, 62, 42)});
     EXPECT_EQ(circle.strokeEnd, 0);
     EXPECT_EQ(circle.opacity, 0);
@@ -190,7 +184,7 @@ TEST(GuideHighlightRing, RingSurroundsTheTargetHidden)
 {
     ui::Layer canvas;
     ui::Layer& ring = guide::highlightRing(canvas, {324.64, 65.98, 22.68, 22.68}, 5, 8);
-    expectActorRect(ring.frame(), 319.64, 60.98, 32.68, 32.68);
+    expectRect(ring.frame(), 319.64, 60.98, 32.68, 32.68);
     EXPECT_EQ(ring.borderWidth, 2.5);
     EXPECT_EQ(ring.borderColor, ui::systemColor("controlAccent"));
     EXPECT_EQ(ring.opacity, 0);

@@ -1,25 +1,13 @@
 #include "settings/guide/SceneToolkit.h"
 #include "support/DiagLines.h"
+#include "support/SceneGeometry.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr double tolerance = 1e-9;
-
-void expectRect(const core::Rect& r, double x, double y, double w, double h)
-{
-    EXPECT_NEAR(r.x(), x, tolerance);
-    EXPECT_NEAR(r.y(), y, tolerance);
-    EXPECT_NEAR(r.width(), w, tolerance);
-    EXPECT_NEAR(r.height(), h, tolerance);
-}
-
-void expectPoint(core::Point p, double x, double y, double within = tolerance)
-{
-    EXPECT_NEAR(p.x, x, within);
-    EXPECT_NEAR(p.y, y, within);
-}
+using testsupport::expectPoint;
+using testsupport::expectRect;
 
 }  // namespace
 

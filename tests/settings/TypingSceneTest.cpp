@@ -1,18 +1,13 @@
 #include "settings/guide/TypingScene.h"
 
 #include "support/DiagLines.h"
+#include "support/SceneGeometry.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void expectRect(const core::Rect& r, double x, double y, double w, double h)
-{
-    EXPECT_NEAR(r.x(), x, 1e-9);
-    EXPECT_NEAR(r.y(), y, 1e-9);
-    EXPECT_NEAR(r.width(), w, 1e-9);
-    EXPECT_NEAR(r.height(), h, 1e-9);
-}
+using testsupport::expectRect;
 
 class TypingScene : public testsupport::DiagTest {
 protected:

@@ -38,15 +38,22 @@ using testsupport::runTool;
 class X11StatusItemTest : public x11test::X11WindowsOnSimDesktop {
 protected:
     // The tray icon's place once the tray has taken it in (until then Qt keeps it at the
-    // origin); empty when that does not happen.
+    // origin); empty before.
+    static QRect iconPlace(const ui::StatusItem& item)
+    {
+        const QRect icon = ui::qtGeometry(item.frame());
+        return icon.topLeft() == QPoint(0, 0) ? QRect() : icon;
+    }
+
+    // The icon's place once the tray has taken it in; empty when that does not happen.
     QRect embeddedIcon(const ui::StatusItem& item)
     {
         QRect icon;
         settle([&] {
-            icon = ui::qtGeometry(item.frame());
-            return !icon.isEmpty() && icon.topLeft() != QPoint(0, 0);
+            icon = iconPlace(item);
+            return !icon.isEmpty();
         });
-        return icon.topLeft() == QPoint(0, 0) ? QRect() : icon;
+        return icon;
     }
 
     // Another client of the X server.
@@ -70,8 +77,8 @@ protected:
     {
         QRect icon;
         const bool inked = settle([&] {
-            icon = ui::qtGeometry(item.frame());
-            if (icon.isEmpty() || icon.topLeft() == QPoint(0, 0)) return false;
+            icon = iconPlace(item);
+            if (icon.isEmpty()) return false;
             const QImage shown = QGuiApplication::primaryScreen()
                                      ->grabWindow(0, icon.x(), icon.y(), icon.width(), icon.height())
                                      .toImage();
