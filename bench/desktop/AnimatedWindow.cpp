@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace desktopbench;
+using desktopbench::SharedImage, desktopbench::attachSharedImage, desktopbench::clockSeconds;
 
 // Each frame moves a band across a fixed backdrop: only the band is written here, while
 // the whole picture goes to the server, so the client costs little beside what it sends.

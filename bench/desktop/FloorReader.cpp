@@ -23,7 +23,8 @@
 
 namespace {
 
-using namespace desktopbench;
+using desktopbench::Owned, desktopbench::SharedImage, desktopbench::attachSharedImage, desktopbench::clockSeconds,
+    desktopbench::extensionEvents, desktopbench::steeringSignals, desktopbench::takeSignal;
 
 struct Source {
     xcb_window_t window = 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace desktopbench;
+using desktopbench::Owned, desktopbench::clockSeconds, desktopbench::steeringSignals, desktopbench::takeSignal;
 
 // The first key code whose unshifted or shifted symbol is the keysym; 0 for none.
 xcb_keycode_t keyCodeOf(xcb_connection_t* c, std::uint32_t keysym)

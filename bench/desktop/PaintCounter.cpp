@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace desktopbench;
+using desktopbench::Owned, desktopbench::clockSeconds, desktopbench::steeringSignals, desktopbench::takeSignal;
 
 constexpr std::uint32_t samePaintMilliseconds = 4;
 

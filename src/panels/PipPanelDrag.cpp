@@ -3,7 +3,8 @@
 #include "panels/PipPanel.h"
 #include "panels/rules/ScreenRules.h"
 
-using namespace panels;
+using panels::ScreenSplit, panels::clampDragOrigin, panels::nearestRealScreen, panels::resizedFrame,
+    panels::snappedFrame, panels::splitScreens;
 
 void PipPanel::performDrag(core::Point pointer)
 {

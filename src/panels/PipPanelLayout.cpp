@@ -6,7 +6,8 @@
 #include "panels/rules/PanelLayoutLog.h"
 #include "panels/PipPanel.h"
 
-using namespace panels;
+using panels::WindowCorner, panels::arrangedLine, panels::layoutFrames, panels::pipSize, panels::rightEdgeArrangement,
+    panels::sourceAspect;
 
 namespace {
 

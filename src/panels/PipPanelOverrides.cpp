@@ -12,7 +12,7 @@
 #include "panels/views/ViewAlpha.h"
 #include "platform/ui/Translucency.h"
 
-using namespace panels;
+using panels::clampedOrigin, panels::roundedText;
 
 namespace {
 

@@ -14,7 +14,11 @@
 
 #include <QPointer>
 
-using namespace panels;
+using panels::Candidate, panels::ScreenSplit, panels::VirtualScreenCriterion, panels::firstLegalCandidate,
+    panels::framesOf, panels::legalizedFrame, panels::nearestRealScreen, panels::pipSize, panels::realTopLeftFrame,
+    panels::rebuildSizeLine, panels::reconfigurationLine, panels::rescueLine, panels::rollbackGiveUpLine,
+    panels::rollbackLine, panels::screenChanged, panels::screenMargin, panels::splitScreens, panels::visibleFramesOf,
+    panels::whollyInside;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace paneltest;
+using paneltest::PanelFixture, paneltest::sourceID;
 
 class HotKeyPanelHidingTest : public PanelFixture {
 protected:

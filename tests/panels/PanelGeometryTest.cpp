@@ -4,9 +4,10 @@
 
 #include <vector>
 
-using core::Rect;
-using core::Size;
-using namespace panels;
+using core::Rect, core::Size;
+using panels::ResizeEdges, panels::WindowCorner, panels::clampDragOrigin, panels::creationFrame, panels::layoutFrames,
+    panels::pipSize, panels::resizedFrame, panels::rightEdgeArrangement, panels::snappedFrame, panels::sourceAspect,
+    panels::targetArea;
 
 namespace {
 

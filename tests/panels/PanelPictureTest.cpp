@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace paneltest;
+using paneltest::PanelFixture;
 
 // The views faded over a mini window or its preview, as the desktop's screenshot shows
 // them.

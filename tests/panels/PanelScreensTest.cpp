@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace paneltest;
+using paneltest::PanelFixture, paneltest::visibleFrame;
 
 class PanelScreensTest : public PanelFixture {
 protected:

@@ -15,8 +15,8 @@
 
 namespace {
 
-using namespace paneltest;
 using desktop::EventType;
+using paneltest::PanelFixture, paneltest::screenHeight, paneltest::sourceID;
 
 const core::Rect sourceFrame{100, 100, 800, 600};
 

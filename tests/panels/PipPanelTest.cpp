@@ -15,8 +15,8 @@
 
 namespace {
 
-using namespace paneltest;
 using desktop::EventType;
+using paneltest::PanelFixture, paneltest::sourceID, paneltest::visibleFrame;
 
 class PipPanelTest : public PanelFixture {};
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace panels;
+using panels::PreviewStateMachine, panels::previewFrame;
 
 const core::Rect laptop{0, 0, 1440, 900};
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace paneltest;
+using paneltest::PanelFixture, paneltest::visibleFrame;
 
 class PreviewTest : public PanelFixture {
 protected:

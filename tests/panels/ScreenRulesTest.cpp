@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 using core::Rect;
-using namespace panels;
+using panels::ScreenSplit, panels::VirtualScreenCriterion, panels::arrangedLine, panels::clearOfVirtualScreens,
+    panels::firstLegalCandidate, panels::framesOf, panels::legalizedFrame, panels::nearestRealScreen,
+    panels::realTopLeftFrame, panels::rebuildSizeLine, panels::reconfigurationLine, panels::rescueLine,
+    panels::rollbackGiveUpLine, panels::rollbackLine, panels::screenChanged, panels::splitScreens,
+    panels::visibleFramesOf, panels::whollyInside;
 
 namespace {
 

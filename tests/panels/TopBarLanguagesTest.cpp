@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace paneltest;
+using paneltest::PanelFixture;
 
 class TopBarLanguagesTest : public PanelFixture {};
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace paneltest;
+using paneltest::PanelFixture, paneltest::screenHeight;
 
 class TopBarViewTest : public PanelFixture {
 protected:

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraChild, testsupport::TempDir, testsupport::writeFile;
 
 // A window filling a 4096 × 2304 point display at scale 4 (16384 × 9216 pixels, 604 MB a
 // frame), mirrored for 4 simulated seconds: its frames are painted into storage used

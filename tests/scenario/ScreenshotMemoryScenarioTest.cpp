@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::TempDir, testsupport::runGlimra, testsupport::writeFile;
 
 // A 16384 × 16384 display's picture takes a gibibyte, twice over while it is drawn. With
 // the address space capped below that, the screenshot says it lacked memory, in one line

@@ -9,9 +9,9 @@
 
 namespace {
 
-using namespace replacetest;
-using testing::Optional;
-using testing::StartsWith;
+using replacetest::executable, replacetest::identifier, replacetest::makeBundle;
+namespace fs = std::filesystem;
+using testing::Optional, testing::StartsWith;
 
 class InstallGuardTest : public testsupport::VirtualTimeTest {
 protected:

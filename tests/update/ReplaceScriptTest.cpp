@@ -11,9 +11,10 @@
 
 namespace {
 
-using namespace replacetest;
-using testing::HasSubstr;
-using testing::StartsWith;
+using replacetest::executable, replacetest::identifier, replacetest::makeBundle, replacetest::snapshot,
+    replacetest::waitForExit;
+namespace fs = std::filesystem;
+using testing::HasSubstr, testing::StartsWith;
 
 // Runs the real script, detached, on bundles in a private folder: the target and a sibling
 // in "apps", the new bundle in a staging folder beside them.

@@ -12,7 +12,10 @@
 // workspace, and a click on the status item, which it blocks, brings it forward again.
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::X11Client, testsupport::answerAlert,
+    testsupport::geometryOf, testsupport::goneFromScreen, testsupport::isVisibleWindowOf, testsupport::movePointer,
+    testsupport::runTool, testsupport::statusButtonOf, testsupport::visibleWindowsOf, testsupport::waitForNewWindow,
+    testsupport::waitUntil;
 
 // The status menu's "复制诊断信息" row, counted from its bottom; choosing it ends in an alert.
 constexpr int copyDiagnosticsRow = 2;

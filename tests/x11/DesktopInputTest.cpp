@@ -11,7 +11,11 @@
 // bar.
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::PointerPoint, testsupport::X11Client,
+    testsupport::clientAreaOf, testsupport::frameOf, testsupport::geometryOf, testsupport::isVisibleWindowOf,
+    testsupport::movePointer, testsupport::movePointerOnto, testsupport::moveWindowTo, testsupport::occurrences,
+    testsupport::restInCorner, testsupport::runTool, testsupport::triggerBlockOf, testsupport::visibleWindowsOf,
+    testsupport::waitUntil;
 
 bool exists(unsigned long window)
 {

@@ -16,7 +16,8 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::X11Client, testsupport::occurrences, testsupport::openTestDisplay,
+    testsupport::runTool, testsupport::statusButtonOf, testsupport::visibleWindowsOf, testsupport::waitUntil;
 using ConnectionPtr = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
 
 // The window that the window manager names itself through on the root.

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::TestDisplay, testsupport::X11Client, testsupport::visibleWindowsOf;
 
 // The X server dies under a running mirror, whose workers keep reading the desktop: each
 // time glimra ends with status 1 and the one line naming the display, and nothing else on

@@ -14,7 +14,11 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::KeyGrabClient, testsupport::TestMonitor,
+    testsupport::X11Client, testsupport::geometryOf, testsupport::isVisibleWindowOf, testsupport::keepsChanging,
+    testsupport::movePointer, testsupport::moveWindowTo, testsupport::newPictureWindowOf, testsupport::pointer,
+    testsupport::runTool, testsupport::screenWidth, testsupport::statusButtonOf, testsupport::visibleWindowsOf,
+    testsupport::waitUntil;
 
 TEST(X11EndToEnd, MirrorsTheSmallestWindowLiveAlsoWhileCoveredAndQuitsOnSigterm)
 {

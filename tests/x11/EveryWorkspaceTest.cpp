@@ -12,7 +12,9 @@
 // from outside: map states and the window manager's properties.
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::TestDisplay, testsupport::X11Client, testsupport::askForTwoWorkspaces,
+    testsupport::onWorkspace, testsupport::propertyOf, testsupport::runTool, testsupport::statusButtonOf,
+    testsupport::viewable, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 // Changing the number of workspaces outlives the test on a shared display: this one has
 // a display of its own.

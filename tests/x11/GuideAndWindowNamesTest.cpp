@@ -17,7 +17,9 @@
 // pixels, the settings file and the windows' properties.
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::X11Client, testsupport::isVisibleWindowOf, testsupport::movePointer,
+    testsupport::openTestDisplay, testsupport::readFile, testsupport::runTool, testsupport::visibleWindowsOf,
+    testsupport::waitUntil;
 
 // The guide's content is 800 x 820; its page dots are 8 pixels high, centred 128 above
 // the bottom, in a strip from x 30 to 770.

@@ -14,7 +14,8 @@
 // a Linux desktop's top panel and task bar, and windows closed by a glyph.
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::geometryOf, testsupport::newPictureWindowOf,
+    testsupport::openTestDisplay, testsupport::statusButtonOf, testsupport::waitUntil;
 
 // The guide's content is 800 x 820; its 740 x 480 canvas lies 30 from the left and 56 from
 // the top, and its scenes count from the canvas's bottom left.

@@ -15,7 +15,10 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::TempDir, testsupport::TestDisplay,
+    testsupport::X11Client, testsupport::askForTwoWorkspaces, testsupport::colourAt, testsupport::geometryOf,
+    testsupport::isVisibleWindowOf, testsupport::movePointer, testsupport::occurrences, testsupport::pixelsOf,
+    testsupport::runTool, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 // How far the frozen banner's grey (black at 0.55 over the terminal's white page) runs
 // along a row inside its top edge, above its text; 0 without a banner.

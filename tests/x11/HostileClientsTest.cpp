@@ -26,7 +26,10 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::TempDir, testsupport::TestDisplay, testsupport::X11Client,
+    testsupport::clickMiddleOf, testsupport::goneFromScreen, testsupport::movePointer, testsupport::occurrences,
+    testsupport::openTestDisplay, testsupport::readFile, testsupport::runTool, testsupport::statusButtonOf,
+    testsupport::visibleWindowsOf, testsupport::waitForNewWindow, testsupport::waitUntil;
 using Clock = std::chrono::steady_clock;
 
 // User and system time the process has spent, in seconds (/proc/PID/stat).

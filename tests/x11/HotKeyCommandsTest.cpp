@@ -17,7 +17,11 @@
 // pointer where X has it and glimra's log.
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::KeyGrabClient, testsupport::X11Client,
+    testsupport::geometryOf, testsupport::isVisibleWindowOf, testsupport::keepsChanging, testsupport::movePointer,
+    testsupport::moveWindowTo, testsupport::newPictureWindowOf, testsupport::occurrences, testsupport::pixelsOf,
+    testsupport::pointer, testsupport::runTool, testsupport::screenWidth, testsupport::visibleWindowsOf,
+    testsupport::waitUntil;
 
 void press(const std::string& combination) { runTool({"xdotool", "key", combination}); }
 

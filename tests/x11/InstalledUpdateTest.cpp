@@ -16,7 +16,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::InstalledCopy, testsupport::SigningKey, testsupport::TempDir,
+    testsupport::UpdateServer, testsupport::UserFolders, testsupport::answerAlert, testsupport::checkForUpdatesRow,
+    testsupport::readFile, testsupport::statusButtonOf, testsupport::statusOf, testsupport::testSigningKey,
+    testsupport::waitForNewWindow, testsupport::waitUntil, testsupport::writeFile;
 
 constexpr double promptWait = 20;
 constexpr double refusalWait = 20;

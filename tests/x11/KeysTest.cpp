@@ -25,7 +25,7 @@
 
 namespace {
 
-using testsupport::runTool;
+using testsupport::runTool, testsupport::waitUntil;
 namespace hk = desktop::hotkeyModifier;
 namespace mod = desktop::modifier;
 

@@ -11,7 +11,8 @@
 // `defaults` command, and its own name on its alerts.
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::chooseInStatusMenu, testsupport::runTool, testsupport::statusButtonOf,
+    testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 TEST(X11LinuxWords, TheLogNamesRightCtrlInGermanTooAndTheSettingsFileAndAlertsAreTitledGlimra)
 {

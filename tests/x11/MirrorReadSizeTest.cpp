@@ -11,7 +11,9 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::X11Client, testsupport::colourAt,
+    testsupport::geometryOf, testsupport::movePointer, testsupport::movePointerOnto, testsupport::pixelsOf,
+    testsupport::runTool, testsupport::screenHeight, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 // Whether the window shows pure red a quarter in from its left and pure blue a quarter in
 // from its right, half way down.

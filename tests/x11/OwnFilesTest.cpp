@@ -12,7 +12,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace testsupport;
+using testsupport::GlimraChild, testsupport::TempDir, testsupport::UserFolders, testsupport::modeOf,
+    testsupport::occurrences, testsupport::readFile, testsupport::statusButtonOf, testsupport::waitUntil,
+    testsupport::writeFile;
 
 }  // namespace
 

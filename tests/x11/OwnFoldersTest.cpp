@@ -10,7 +10,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::TempDir, testsupport::UserFolders, testsupport::occurrences,
+    testsupport::readFile, testsupport::statusButtonOf, testsupport::waitUntil, testsupport::writeFile;
 
 // Every entry below the folder with its mode and contents.
 std::map<std::string, std::string> snapshotOf(const std::string& folder)

@@ -13,7 +13,10 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::TestDisplay, testsupport::X11Client,
+    testsupport::clickMiddleOf, testsupport::geometryOf, testsupport::movePointer, testsupport::movePointerOnto,
+    testsupport::peakResidentBytes, testsupport::pixelsOf, testsupport::residentBytes, testsupport::runTool,
+    testsupport::statusButtonOf, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 constexpr long megabytes = 1024L * 1024;
 #if defined(__SANITIZE_ADDRESS__)

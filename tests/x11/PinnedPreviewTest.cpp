@@ -14,7 +14,10 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::NamedWindowManager, testsupport::TempDir,
+    testsupport::TestDisplay, testsupport::X11Client, testsupport::frameOf, testsupport::geometryOf,
+    testsupport::movePointer, testsupport::movePointerOnto, testsupport::moveWindowTo, testsupport::newPictureWindowOf,
+    testsupport::occurrences, testsupport::runTool, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 Geometry centreOf(const Geometry& g) { return {g.x + g.width / 2, g.y + g.height / 2, 0, 0}; }
 

@@ -11,7 +11,9 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::TempDir, testsupport::X11Client, testsupport::clickMiddleOf,
+    testsupport::geometryOf, testsupport::runTool, testsupport::shownMenu, testsupport::statusButtonOf,
+    testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 std::string titleOf(unsigned long window) { return runTool({"xdotool", "getwindowname", std::to_string(window)}); }
 

@@ -16,7 +16,9 @@
 // the test's own: the mini windows follow each size, also those hidden while it changed.
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::TestDisplay, testsupport::X11Client,
+    testsupport::geometryOf, testsupport::isVisibleWindowOf, testsupport::occurrences, testsupport::openStatusMenu,
+    testsupport::runTool, testsupport::statusButtonOf, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 // Xvfb offers its screen's size alone until a mode of the smaller size is added to its one
 // output.

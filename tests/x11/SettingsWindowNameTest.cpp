@@ -6,7 +6,8 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::checkForUpdatesRow, testsupport::chooseInStatusMenu,
+    testsupport::runTool, testsupport::statusButtonOf, testsupport::visibleWindowsOf, testsupport::waitForNewWindow;
 
 // The status menu's "设置…" row, counted from its bottom as Up reaches it.
 constexpr int settingsRow = checkForUpdatesRow + 1;

@@ -11,7 +11,9 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraOnDesktop, testsupport::TestMonitor, testsupport::X11Client, testsupport::geometryOf,
+    testsupport::isVisibleWindowOf, testsupport::openStatusMenu, testsupport::runTool, testsupport::screenWidth,
+    testsupport::shownMenu, testsupport::statusButtonOf, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 // One launch: a monitor whose name holds U+202E, SIGUSR2 beside a window below the
 // catalog's minimum size, a window opened just before the menu opens, and a burst of

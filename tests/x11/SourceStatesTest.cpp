@@ -17,7 +17,9 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::X11Client, testsupport::ensureQtApplication,
+    testsupport::frameOf, testsupport::geometryOf, testsupport::movePointer, testsupport::moveWindowTo,
+    testsupport::runTool, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 // Bounds a wait only for a failure: the waits end at what they wait for, which a machine
 // busy with other processes may take long to bring.

@@ -28,7 +28,9 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::GlimraChild, testsupport::GlimraOnDesktop, testsupport::X11Client, testsupport::movePointer,
+    testsupport::openTestDisplay, testsupport::readFile, testsupport::runTool, testsupport::visibleWindowsOf,
+    testsupport::waitUntil;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }

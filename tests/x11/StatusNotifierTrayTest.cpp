@@ -20,7 +20,11 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::TempDir, testsupport::X11Client,
+    testsupport::answerAlert, testsupport::ensureQtApplication, testsupport::geometryOf, testsupport::goneFromScreen,
+    testsupport::isVisibleWindowOf, testsupport::movePointer, testsupport::occurrences, testsupport::readFile,
+    testsupport::runTool, testsupport::screenHeight, testsupport::screenWidth, testsupport::statusButtonOf,
+    testsupport::visibleWindowsOf, testsupport::waitForNewWindow, testsupport::waitUntil;
 
 // A tray that speaks the StatusNotifierItem protocol (KDE's, GNOME's with the AppIndicator
 // extension) on a session bus of the test's own.

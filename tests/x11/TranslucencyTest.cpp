@@ -14,7 +14,9 @@
 
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::X11Client, testsupport::depthOf,
+    testsupport::geometryOf, testsupport::movePointer, testsupport::openTestDisplay, testsupport::visibleWindowsOf,
+    testsupport::waitUntil;
 
 // The desktop in one colour for as long as it lives: the root's background, and the root
 // pixmap that a compositing manager paints behind the windows (without one xcompmgr paints

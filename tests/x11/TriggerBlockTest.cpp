@@ -9,14 +9,9 @@
 
 namespace {
 
-using namespace testsupport;
-
-int screenHeight()
-{
-    const std::string size = runTool({"xdotool", "getdisplaygeometry"});
-    const auto blank = size.find(' ');
-    return blank == std::string::npos ? 0 : std::stoi(size.substr(blank + 1));
-}
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::PointerPoint, testsupport::X11Client,
+    testsupport::geometryOf, testsupport::isVisibleWindowOf, testsupport::movePointer, testsupport::runTool,
+    testsupport::screenHeight, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 std::string lineAt(const std::string& text, std::size_t at) { return text.substr(at, text.find('\n', at) - at); }
 

@@ -21,7 +21,11 @@
 // quit paths, here the update's relaunch.
 namespace {
 
-using namespace testsupport;
+using testsupport::BundleContents, testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::TempDir,
+    testsupport::UpdateServer, testsupport::UserFolders, testsupport::X11Client, testsupport::answerAlert,
+    testsupport::checkForUpdatesRow, testsupport::chooseInStatusMenu, testsupport::geometryOf,
+    testsupport::goneFromScreen, testsupport::makeBundle, testsupport::readFile, testsupport::runTool,
+    testsupport::statusButtonOf, testsupport::visibleWindowsOf, testsupport::waitForNewWindow, testsupport::waitUntil;
 namespace fs = std::filesystem;
 
 // The guide's content is 800 x 820; its controls where its layout puts them, from the top

@@ -21,7 +21,10 @@
 // were after the hold key, and the status button where it asks, cutting only its strip.
 namespace {
 
-using namespace testsupport;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::NamedWindowManager, testsupport::TestDisplay,
+    testsupport::X11Client, testsupport::askForTwoWorkspaces, testsupport::clientAreaOf, testsupport::movePointerOnto,
+    testsupport::onWorkspace, testsupport::propertyOf, testsupport::runTool, testsupport::screenWidth,
+    testsupport::statusButtonOf, testsupport::viewable, testsupport::visibleWindowsOf, testsupport::waitUntil;
 
 struct WindowManager {
     std::string name;

@@ -4,7 +4,11 @@
 
 namespace panels::PanelDefaults {
 
-using namespace defaults::setting;
+using defaults::setting::pipDefaultScreen;
+using defaults::setting::pipDefaultSizeMultiplier;
+using defaults::setting::pipFrameRate;
+using defaults::setting::pipOpacity;
+using defaults::setting::pipWindowCorner;
 
 static_assert(pipWindowCorner.fallback == static_cast<int>(panels::WindowCorner::topRight) &&
               pipWindowCorner.low == static_cast<int>(panels::WindowCorner::topRight) &&

@@ -12,8 +12,6 @@
 
 namespace views {
 
-using namespace panels;
-
 namespace {
 
 constexpr double chromeFadeDuration = 0.15;

@@ -26,8 +26,6 @@
 
 namespace views {
 
-using namespace panels;
-
 namespace {
 
 std::string flag(bool value) { return value ? "true" : "false"; }

@@ -18,8 +18,6 @@
 
 namespace views {
 
-using namespace panels;
-
 namespace {
 
 constexpr double bannerFadeDuration = 0.2;

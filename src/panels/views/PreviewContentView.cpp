@@ -20,8 +20,6 @@
 
 namespace views {
 
-using namespace panels;
-
 namespace {
 
 constexpr double frozenFadeDuration = 0.15;

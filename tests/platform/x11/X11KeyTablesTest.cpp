@@ -9,7 +9,8 @@
 namespace {
 
 namespace mod = desktop::modifier;
-using namespace x11;
+namespace keys = x11::keys;
+using x11::flagsOfHeldKeys;
 
 TEST(X11KeyTables, NamedKeysAndKeysymsTranslateBothWaysAndFnIsRightCtrl)
 {
