@@ -1,24 +1,23 @@
 #include "platform/x11/X11QtRefusals.h"
 
+#include "platform/x11/X11ApplicationFilter.h"
 #include "platform/x11/X11QtConnection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QObject>
 
 namespace x11 {
 namespace {
 
-constexpr const char* holderName = "glimra-x11-qt-refusals";
-
 // Lives as long as the application it filters for.
 class QtRefusalLog : public QObject, public QAbstractNativeEventFilter {
 public:
-    QtRefusalLog(xcb_connection_t* qt, const ErrorLog& sameServer, QObject* application)
+    static constexpr const char* name = "glimra-x11-qt-refusals";
+
+    QtRefusalLog(QObject* application, xcb_connection_t* qt, const ErrorLog& sameServer)
         : QObject(application), log_(*xcb_get_setup(qt), sameServer)
     {
-        setObjectName(holderName);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -37,10 +36,7 @@ private:
 
 void logQtRefusals(const Connection& connection)
 {
-    auto* application = QCoreApplication::instance();
-    auto* qt = qtConnection();
-    if (!application || !qt || application->findChild<QObject*>(holderName, Qt::FindDirectChildrenOnly)) return;
-    application->installNativeEventFilter(new QtRefusalLog(qt, connection.errorLog(), application));
+    if (auto* qt = qtConnection()) installApplicationFilter<QtRefusalLog>(qt, connection.errorLog());
 }
 
 }  // namespace x11
