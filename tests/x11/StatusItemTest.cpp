@@ -161,6 +161,19 @@ TEST_F(X11StatusItemTest, WithATrayTheItemIsATrayIconWhoseClicksOpenTheMenuUnles
     menu.cancelTracking();
     settle([&] { return !menu.isOpen(); });
 
+    // Busy ourselves (the main thread away meanwhile): a click that came before a Shift
+    // press opens the menu, however late we get to it.
+    std::vector<std::string> notices;
+    item.onNotice = [&](const std::string& line) { notices.push_back(line); };
+    clickAt(icon.center());
+    runTool({"xdotool", "key", "shift"});
+    xcb_connection_t* qt = x11::qtConnection();
+    std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));  // both came to Qt
+    EXPECT_TRUE(settle([&] { return menu.isOpen(); })) << "a click we handled late opened no menu";
+    menu.cancelTracking();
+    settle([&] { return !menu.isOpen(); });
+    notices.clear();
+
     // A busy window manager holds a click on what it frames until it gets to it, then
     // replays it: a click the user gave up on meanwhile with Escape opens nothing, and
     // leaves the pointer and the keyboard to whoever asks next.
@@ -173,8 +186,6 @@ TEST_F(X11StatusItemTest, WithATrayTheItemIsATrayIconWhoseClicksOpenTheMenuUnles
     xcb_grab_button(c, 0, tree->parent, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
                     XCB_NONE, XCB_BUTTON_INDEX_1, XCB_MOD_MASK_ANY);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    std::vector<std::string> notices;
-    item.onNotice = [&](const std::string& line) { notices.push_back(line); };
     clickAt(icon.center());
     ASSERT_TRUE(testsupport::waitUntil([&] {
         const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event{xcb_poll_for_event(c), &std::free};

@@ -171,10 +171,16 @@ bool StatusItem::performClick(std::function<void()> whenDone)
 
 void StatusItem::clicked(std::uint32_t pressTime)
 {
-    if (x11::pressedAfter(pressTime))
-        tellNotice("status item: a click that came after later input opens no menu (the window manager held it back)");
-    else
-        performClick();
+    switch (x11::arrivalOf(pressTime)) {
+    case x11::ClickArrival::afterLaterInput:
+        tellNotice("status item: a click that came after later input opens no menu (another client's grab held it back)");
+        return;
+    case x11::ClickArrival::beforeLaterInput:
+        tellNotice("status item: a click handled after later input opens the menu (it came before that input)");
+        break;
+    case x11::ClickArrival::inOrder: break;
+    }
+    performClick();
 }
 
 core::Point StatusItem::menuPoint() const

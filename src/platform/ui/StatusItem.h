@@ -76,8 +76,9 @@ public:
     // alert open, or it did not show).
     bool performClick(std::function<void()> whenDone = {});
     // A click on the item's view, pressed at that server time: it acts as performClick,
-    // unless the user pressed a key or a button after it (the click reaches us that late
-    // when a busy window manager held it back), so gave up on it.
+    // unless the server delivered it after a key or a button the user pressed later (a
+    // client's grab, such as a busy window manager's, held it back), so the user gave up on
+    // it. A click that came in order opens the menu however late we handle it.
     void clicked(std::uint32_t pressTime);
 
     // The items that exist, in creation order.

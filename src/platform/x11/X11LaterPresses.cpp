@@ -1,87 +1,98 @@
 #include "platform/x11/X11LaterPresses.h"
 
+#include "platform/x11/X11ApplicationFilter.h"
 #include "platform/x11/X11QtConnection.h"
+#include "platform/x11/X11RawInput.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QObject>
-#include <QPointer>
 
 #include <xcb/xinput.h>
 
+#include <algorithm>
+#include <deque>
 #include <optional>
 
 namespace x11 {
 namespace {
 
+// Whether server time `a` comes after `b`: it wraps around every 49 days.
+bool after(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+
+// The time of a button press delivered to a window, core or XInput 2; none for any other
+// event.
+std::optional<std::uint32_t> windowPressTime(const xcb_generic_event_t& event, std::uint8_t xinputOpcode)
+{
+    if ((event.response_type & 0x7f) == XCB_BUTTON_PRESS)
+        return reinterpret_cast<const xcb_button_press_event_t&>(event).time;
+    if ((event.response_type & 0x7f) != XCB_GE_GENERIC) return std::nullopt;
+    const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+    if (generic.extension != xinputOpcode || generic.event_type != XCB_INPUT_BUTTON_PRESS) return std::nullopt;
+    return reinterpret_cast<const xcb_input_button_press_event_t&>(event).time;
+}
+
 // Lives as long as the application it listens for.
 class LaterPresses : public QObject, public QAbstractNativeEventFilter {
 public:
-    LaterPresses(xcb_connection_t* qt, std::uint8_t xinputOpcode, QObject* application)
+    static constexpr const char* name = "glimra-x11-later-presses";
+
+    LaterPresses(QObject* application, xcb_connection_t* qt, std::uint8_t xinputOpcode)
         : QObject(application), xinputOpcode_(xinputOpcode)
     {
-        // Raw events reach the root whoever has the pointer or the keyboard, also while a
-        // grab holds the pointer frozen.
-        struct {
-            xcb_input_event_mask_t head;
-            std::uint32_t mask;
-        } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                    XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
-        xcb_input_xi_select_events(qt, qtRoot(), 1, &selection.head);
+        selectRawInput(qt, qtRoot(), XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS);
         xcb_flush(qt);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_GE_GENERIC) return false;
-        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        if (generic->extension != xinputOpcode_) return false;
-        if (generic->event_type != XCB_INPUT_RAW_KEY_PRESS && generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS)
-            return false;
-        const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
-        // A turn of the wheel gives up on nothing.
-        const bool wheel = generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS && raw->detail >= 4 && raw->detail <= 7;
-        if (!wheel) latest_ = raw->time;
-        return true;  // selected for us alone
+        const auto& event = *static_cast<const xcb_generic_event_t*>(message);
+        if (const auto raw = rawInputOf(event, xinputOpcode_)) {
+            // A turn of the wheel gives up on nothing.
+            const bool wheel = raw->kind == RawInput::Kind::buttonPress && raw->detail >= 4 && raw->detail <= 7;
+            if (!wheel) latest_ = raw->time;
+            return true;  // selected for us alone
+        }
+        // Judged as it comes off the connection: Qt hands the click on later, by when we may
+        // have read presses that came after it.
+        const auto pressTime = windowPressTime(event, xinputOpcode_);
+        if (pressTime && latest_ && after(*latest_, *pressTime)) {
+            heldBack_.push_back(*pressTime);
+            // A click is judged as soon as Qt hands it on: only the last few matter.
+            if (heldBack_.size() > 8) heldBack_.pop_front();
+        }
+        return false;
     }
 
-    bool pressedAfter(std::uint32_t serverTime) const
+    ClickArrival arrivalOf(std::uint32_t pressTime) const
     {
-        // Server time wraps around every 49 days.
-        return latest_ && static_cast<std::int32_t>(*latest_ - serverTime) > 0;
+        if (std::find(heldBack_.begin(), heldBack_.end(), pressTime) != heldBack_.end())
+            return ClickArrival::afterLaterInput;
+        return latest_ && after(*latest_, pressTime) ? ClickArrival::beforeLaterInput : ClickArrival::inOrder;
     }
 
 private:
     const std::uint8_t xinputOpcode_;
     std::optional<std::uint32_t> latest_;
+    // The times of the last clicks delivered after a later press.
+    std::deque<std::uint32_t> heldBack_;
 };
-
-// Gone with the application that owns it.
-QPointer<LaterPresses>& heard()
-{
-    static QPointer<LaterPresses> presses;
-    return presses;
-}
 
 }  // namespace
 
 void hearLaterPresses()
 {
-    auto* application = QCoreApplication::instance();
     auto* qt = qtConnection();
-    if (!application || !qt || heard()) return;
+    if (!qt) return;
     const auto* xinput = xcb_get_extension_data(qt, &xcb_input_id);
-    if (!xinput || !xinput->present) return;
-    heard() = new LaterPresses(qt, xinput->major_opcode, application);
-    application->installNativeEventFilter(heard());
+    if (xinput && xinput->present) installApplicationFilter<LaterPresses>(qt, xinput->major_opcode);
 }
 
-bool pressedAfter(std::uint32_t serverTime)
+ClickArrival arrivalOf(std::uint32_t pressTime)
 {
-    return serverTime != 0 && heard() && heard()->pressedAfter(serverTime);
+    const auto* presses = applicationFilter<LaterPresses>();
+    return pressTime != 0 && presses ? presses->arrivalOf(pressTime) : ClickArrival::inOrder;
 }
 
 }  // namespace x11
