@@ -170,6 +170,8 @@ TEST_F(X11StatusItemTest, WithATrayTheItemIsATrayIconWhoseClicksOpenTheMenuUnles
     xcb_connection_t* qt = x11::qtConnection();
     std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));  // both came to Qt
     EXPECT_TRUE(settle([&] { return menu.isOpen(); })) << "a click we handled late opened no menu";
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].find("held it back"), std::string::npos) << "the log blamed a grab";
     menu.cancelTracking();
     settle([&] { return !menu.isOpen(); });
     notices.clear();
