@@ -18,7 +18,7 @@ namespace x11 {
 namespace {
 
 // Whether server time `a` comes after `b`: it wraps around every 49 days.
-bool after(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+bool isLater(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
 
 // The time of a button press delivered to a window, core or XInput 2; none for any other
 // event.
@@ -57,7 +57,7 @@ public:
         // Judged as it comes off the connection: Qt hands the click on later, by when we may
         // have read presses that came after it.
         const auto pressTime = windowPressTime(event, xinputOpcode_);
-        if (pressTime && latest_ && after(*latest_, *pressTime)) {
+        if (pressTime && latest_ && isLater(*latest_, *pressTime)) {
             heldBack_.push_back(*pressTime);
             // A click is judged as soon as Qt hands it on: only the last few matter.
             if (heldBack_.size() > 8) heldBack_.pop_front();
@@ -69,7 +69,7 @@ public:
     {
         if (std::find(heldBack_.begin(), heldBack_.end(), pressTime) != heldBack_.end())
             return ClickArrival::afterLaterInput;
-        return latest_ && after(*latest_, pressTime) ? ClickArrival::beforeLaterInput : ClickArrival::inOrder;
+        return latest_ && isLater(*latest_, pressTime) ? ClickArrival::beforeLaterInput : ClickArrival::inOrder;
     }
 
 private:
