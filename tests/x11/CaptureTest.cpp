@@ -7,6 +7,7 @@
 #include "platform/x11/X11WindowPixmap.h"
 
 #include "support/X11Client.h"
+#include "x11/CapturedSystemLog.h"
 #include "x11/TestDisplay.h"
 #include "x11/X11ServiceFixture.h"
 
@@ -398,7 +399,7 @@ TEST_F(X11CaptureTest, ResizedMinimisedAndClosedWindowsFollowTheirSource)
     const auto window = logo.waitForWindow("XLogo");
     ASSERT_NE(window, 0u);
     FrameLog log;
-    startWindow(window, log);
+    const auto stream = startWindow(window, log);
     const auto before = nextPicture(log);
     ASSERT_TRUE(before);
 
@@ -431,10 +432,18 @@ TEST_F(X11CaptureTest, ResizedMinimisedAndClosedWindowsFollowTheirSource)
     for (const auto& frame : log.since(restoredFrom)) EXPECT_TRUE(whole(frame));
 
     // Destroyed, it gets none either: no frame counts toward capture death.
+    const testsupport::CapturedSystemLog systemLog;
     logo.end();
     EXPECT_TRUE(testsupport::waitUntil([&] { return quietOver(log, stillLog, 3); }, patience));
     EXPECT_TRUE(quietOver(log, stillLog, 5));
     EXPECT_EQ(capture->capturingStreams(), 2);
+    // Its damage went with its frame: the refusal to destroy it is no fault to log, unlike a
+    // refusal that comes after it.
+    EXPECT_FALSE(wait([&](auto done) { stream->stopCapture(done); }));
+    xcb_free_pixmap(connection->xcb(), xcb_generate_id(connection->xcb()));
+    connection->flush();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return systemLog.has("BadPixmap"); }, patience));
+    EXPECT_FALSE(systemLog.has("Damage"));
 }
 
 TEST_F(X11CaptureTest, OddSourcesGiveFramesAndStoppedStreamsLeaveNothingRunning)

@@ -23,16 +23,24 @@ DamageWatch::DamageWatch(std::shared_ptr<Connection> connection, xcb_drawable_t 
 DamageWatch::~DamageWatch()
 {
     connection_->removeEventHandler(handler_);
-    xcb_damage_destroy(connection_->xcb(), damage_);
-    connection_->flush();
+    destroyDamage(*connection_, damage_);
 }
 
 bool DamageWatch::takeChange()
 {
     if (!changed_->exchange(false)) return false;
-    xcb_damage_subtract(connection_->xcb(), damage_, XCB_NONE, XCB_NONE);
+    // The drawable may have gone since, and the damage with it: that refusal is expected.
+    auto* c = connection_->xcb();
+    xcb_discard_reply(c, xcb_damage_subtract_checked(c, damage_, XCB_NONE, XCB_NONE).sequence);
     connection_->flush();
     return true;
+}
+
+void destroyDamage(Connection& connection, xcb_damage_damage_t damage)
+{
+    // Checked, so that the refusal comes as a reply, which nobody reads.
+    xcb_discard_reply(connection.xcb(), xcb_damage_destroy_checked(connection.xcb(), damage).sequence);
+    connection.flush();
 }
 
 }  // namespace x11

@@ -31,4 +31,8 @@ private:
     Connection::HandlerToken handler_ = 0;
 };
 
+// Destroys a damage whose drawable may be gone: the server dropped the damage with it then,
+// and refuses the destroy, which is expected and not logged.
+void destroyDamage(Connection& connection, xcb_damage_damage_t damage);
+
 }  // namespace x11

@@ -1,5 +1,6 @@
 #include "platform/x11/X11StillPixmap.h"
 
+#include "platform/x11/X11DamageWatch.h"
 #include "platform/x11/X11Frames.h"
 
 #include <xcb/composite.h>
@@ -120,8 +121,7 @@ StillPixmap::~StillPixmap()
 {
     if (damage_ == XCB_NONE) return;
     connection_.removeEventHandler(handler_);
-    xcb_damage_destroy(connection_.xcb(), damage_);
-    connection_.flush();
+    destroyDamage(connection_, damage_);
 }
 
 bool StillPixmap::awaitOwnPicture() { return before_.readsAtOnce || drawn_.wait(redrawSeconds); }
