@@ -1,9 +1,9 @@
 #include "platform/x11/X11Connection.h"
-#include "platform/core/SystemLog.h"
+#include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11QtConnection.h"
-#include "platform/x11/X11QtRefusals.h"
 
 #include "support/X11Client.h"
+#include "x11/CapturedSystemLog.h"
 #include "x11/X11ServiceFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,30 +18,9 @@
 
 namespace {
 
+using testsupport::CapturedSystemLog;
 using testsupport::openTestDisplay;
 using X11QtConnectionTest = testsupport::X11ServiceTest;
-
-// The system log's lines while it lives; the event thread writes them.
-class CapturedSystemLog {
-public:
-    CapturedSystemLog()
-    {
-        core::systemLog::setSink([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~CapturedSystemLog() { core::systemLog::setSink({}); }
-    std::vector<std::string> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 TEST(X11Connection, OpensTheTestDisplayWithTheExtensionsTheDesktopNeeds)
 {
@@ -142,12 +120,12 @@ TEST(X11Connection, LogsEachKindOfRefusedRequestOnceButNotAnotherClientsWindowGo
     }
 }
 
-// Qt keeps its connection's refusals to its debug output: one naming a window of that
-// connection's own is logged, a foreign window gone is not.
+// Qt keeps its connection's refusals to its debug output: the desktop logs one naming a
+// window of that connection's own, not a foreign window gone.
 TEST_F(X11QtConnectionTest, LogsRefusalsOnQtsConnectionAsOnOurs)
 {
     const CapturedSystemLog log;
-    x11::logQtRefusals(*connection);
+    const auto desktop = x11::makeDesktop(connection);
     auto* qt = x11::qtConnection();
     ASSERT_TRUE(qt);
     const xcb_window_t neverMade = xcb_generate_id(qt);
@@ -155,13 +133,9 @@ TEST_F(X11QtConnectionTest, LogsRefusalsOnQtsConnectionAsOnOurs)
     xcb_flush(qt);
     char resource[32];
     std::snprintf(resource, sizeof resource, "(resource 0x%x)", neverMade);
-    const auto logged = [&](const std::string& text) {
-        const auto lines = log.lines();
-        return std::any_of(lines.begin(), lines.end(), [&](const auto& seen) { return seen.find(text) != seen.npos; });
-    };
-    EXPECT_TRUE(waitOnMain([&] { return logged("refused request 8 with BadWindow " + std::string(resource)); }));
+    EXPECT_TRUE(waitOnMain([&] { return log.has("refused request 8 with BadWindow " + std::string(resource)); }));
     // The foreign window's refusal came first: by now it was passed over.
-    EXPECT_FALSE(logged("0x1fffff"));
+    EXPECT_FALSE(log.has("0x1fffff"));
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "platform/dispatch/Scheduler.h"
 #include "platform/dispatch/ThreadScheduler.h"
 #include "platform/linux/InstanceLock.h"
+#include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11WindowServer.h"
 
 #include "support/X11Client.h"
+#include "x11/TestDisplay.h"
 #include "x11/WindowTestSupport.h"
+#include "x11/X11ServiceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +117,8 @@ TEST(X11Workspace, TheFrontmostApplicationFollowsActivation)
     dispatch::install(std::make_shared<dispatch::ThreadScheduler>());
     const auto connection = x11test::openTestDisplay();
     ASSERT_TRUE(connection);
-    x11::X11Workspace workspace(connection, std::make_shared<x11::ClientFactsCache>(connection),
-                                std::make_shared<x11::ActiveClient>(connection));
+    const auto clients = std::make_shared<x11::ClientFactsCache>(connection);
+    x11::X11Workspace workspace(connection, clients, std::make_shared<x11::ActiveClient>(connection));
     X11Client first({"xterm"});
     const auto firstWindow = first.waitForWindow("XTerm");
     X11Client second({"xterm"});
@@ -134,6 +137,11 @@ TEST(X11Workspace, TheFrontmostApplicationFollowsActivation)
     EXPECT_TRUE(dispatch::waitRealTime([&] { return !notices.empty() && notices.back() == second.pid(); }, 10));
     EXPECT_EQ(workspace.frontmostApplication().value_or(desktop::RunningApp{}).pid, second.pid());
     EXPECT_FALSE(workspace.application(first.pid())->active);
+    // Where the window manager names no active window (xmonad), the focus does, for both.
+    xcb_delete_property(connection->xcb(), connection->root(), connection->atom("_NET_ACTIVE_WINDOW"));
+    connection->flush();
+    ASSERT_TRUE(waitUntil([&] { return clients->snapshot()->activeWindow == XCB_WINDOW_NONE; }));
+    EXPECT_TRUE(workspace.application(second.pid())->active);
     workspace.removeActivationObserver(token);
 
     EXPECT_FALSE(workspace.activate(0x7ffffff0)) << "no such application";
@@ -141,6 +149,36 @@ TEST(X11Workspace, TheFrontmostApplicationFollowsActivation)
     workspace.openApplication("/usr/bin/xterm", true, [&](std::optional<desktop::Error> answer) { error = answer; });
     EXPECT_TRUE(dispatch::waitRealTime([&] { return error.has_value(); }, 5));
     dispatch::install(nullptr);
+}
+
+// On a display of its own without a window manager, where the focus moving from one client
+// to another tells the root nothing.
+class X11WorkspaceWithoutWindowManager : public testsupport::X11ServiceTest {
+protected:
+    void TearDown() override { connection.reset(); }  // before its display goes
+    testsupport::TestDisplay display{"800x600x24", std::vector<std::string>{}};
+};
+
+// An ask of the frontmost application reads the focus anew, once for window control too.
+TEST_F(X11WorkspaceWithoutWindowManager, TheFrontmostApplicationIsReadAlsoForWindowControl)
+{
+    const auto services = x11::makeDesktop(connection);
+    X11Client first({"xterm"});
+    X11Client second({"xterm"});
+    const std::pair<unsigned long, desktop::Pid> focusings[]{{first.waitForWindow("XTerm"), first.pid()},
+                                                             {second.waitForWindow("XTerm"), second.pid()}};
+    bool heard = false;
+    desktop::Token observer = 0;
+    services->accessibility->createObserver(
+        second.pid(), [&](const auto&, const auto&) { heard = true; }, observer);
+    services->accessibility->addNotification(observer, desktop::Accessibility::applicationElement(second.pid()),
+                                             desktop::ax::focusedWindowChanged);
+    for (const auto& [window, pid] : focusings) {
+        runTool({"xdotool", "windowfocus", "--sync", std::to_string(window)});
+        const auto front = [&] { return services->workspace->frontmostApplication().value_or(desktop::RunningApp{}); };
+        EXPECT_TRUE(waitOnMain([&] { return front().pid == pid; }));
+    }
+    EXPECT_TRUE(waitOnMain([&] { return heard; }));
 }
 
 TEST(X11Workspace, HidesUnhidesAndTerminatesAnApplication)
