@@ -30,9 +30,10 @@ public:
     // An application whose windows have all gone answers with terminated set.
     std::optional<desktop::RunningApp> application(desktop::Pid pid) override;
     std::vector<desktop::RunningApp> applications(const std::string& bundleIdentifier) override;
-    // From the client list as a whole list reads it (which may wait for a window that just
-    // came or went); where no window is named active, the focus as last read after its
-    // notices, with a read asked for and not waited on.
+    // The one the activation notices last named, from the read of the client in front (the
+    // active window, or the focus where none is named active: then a new read is asked for
+    // and not waited on); its facts from the client list as a whole list reads it (which may
+    // wait for a window that just came or went).
     std::optional<desktop::RunningApp> frontmostApplication() override;
 
     // Activating the other copy of this application asks it to reopen.
