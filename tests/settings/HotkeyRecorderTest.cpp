@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int codeK = 40;
-constexpr int codeP = 35;
-constexpr int codeM = 46;
 constexpr int escape = 53;
 constexpr int deleteKey = 51;
 const std::vector<std::string> optionCommand{"alt", "cmd"};
@@ -67,6 +64,9 @@ struct FakeShell {
 
 class HotkeyRecorderTest : public SettingsWindowTest {
 protected:
+    // Members, as the decision test's keys of the same names share a unity batch with them.
+    static constexpr int keyK = 40, keyP = 35, keyM = 46;
+
     void SetUp() override
     {
         SettingsWindowTest::SetUp();
@@ -151,16 +151,16 @@ TEST_F(HotkeyRecorderTest, APressWithCommandOptionOrControlIsStoredAndRegistered
     button("toggleHotKey")->click();
     EXPECT_EQ(title("toggleHotKey"), "⌥⌘B");
 
-    press(codeK, {"ctrl", "alt", "shift", "cmd"});
+    press(keyK, {"ctrl", "alt", "shift", "cmd"});
     EXPECT_FALSE(window().recording());
-    EXPECT_EQ(store().integer("captureHotKeyCode"), codeK);
+    EXPECT_EQ(store().integer("captureHotKeyCode"), keyK);
     EXPECT_EQ(store().integer("captureHotKeyFlags"), 0x1B00);
     EXPECT_FALSE(shell.suspended);
     EXPECT_EQ(shell.registrations, 1);
     EXPECT_EQ(title("captureHotKey"), "⌃⌥⇧⌘K");
 
     startRecording("toggleHotKey");
-    press(codeK, {"ctrl"});
+    press(keyK, {"ctrl"});
     EXPECT_EQ(store().integer("toggleHotKeyFlags"), 0x1000);
     EXPECT_TRUE(linesWith("快捷键录制").empty());
 }
@@ -168,7 +168,7 @@ TEST_F(HotkeyRecorderTest, APressWithCommandOptionOrControlIsStoredAndRegistered
 TEST_F(HotkeyRecorderTest, RefusalsAndEscapeStoreNothingAndGiveTheHotKeysBack)
 {
     startRecording("captureHotKey");
-    press(codeK, {"shift"});
+    press(keyK, {"shift"});
     EXPECT_FALSE(window().recording());
     EXPECT_FALSE(shell.suspended);
     EXPECT_EQ(title("captureHotKey"), "需包含 ⌘/⌥/⌃");
@@ -200,16 +200,16 @@ TEST_F(HotkeyRecorderTest, ACombinationAnotherRowUsesIsRefused)
 {
     // Another row's default.
     startRecording("toggleHotKey");
-    press(codeP, optionCommand);
+    press(keyP, optionCommand);
     EXPECT_EQ(title("toggleHotKey"), "与其他快捷键冲突");
     expectNothingStored("toggleHotKey");
     EXPECT_FALSE(shell.suspended);
 
     // Another row's stored combination; its old default is free again.
-    store().set("pauseAllHotKeyCode", codeK);
+    store().set("pauseAllHotKeyCode", keyK);
     store().set("pauseAllHotKeyFlags", 0x300);
     startRecording("captureHotKey");
-    press(codeK, {"shift", "cmd"});
+    press(keyK, {"shift", "cmd"});
     expectNothingStored("captureHotKey");
     EXPECT_FALSE(shell.suspended);
     EXPECT_EQ(shell.registrations, 2);  // both by giving the hot keys back
@@ -221,16 +221,16 @@ TEST_F(HotkeyRecorderTest, ACombinationAnotherRowUsesIsRefused)
 
     clock().advance(1.3);
     startRecording("captureHotKey");
-    press(codeM, optionCommand);
-    EXPECT_EQ(store().integer("captureHotKeyCode"), codeM);
+    press(keyM, optionCommand);
+    EXPECT_EQ(store().integer("captureHotKeyCode"), keyM);
 }
 
 TEST_F(HotkeyRecorderTest, ARegistrationRefusalPutsBothKeysBackAsTheyWere)
 {
-    shell.reserved = {{codeK, 0x900}};
+    shell.reserved = {{keyK, 0x900}};
 
     startRecording("captureHotKey");
-    press(codeK, optionCommand);
+    press(keyK, optionCommand);
     expectNothingStored("captureHotKey");
     EXPECT_EQ(title("captureHotKey"), "已被其他应用占用");
     EXPECT_EQ(shell.registrations, 2);  // the refused try and the one after putting back
@@ -240,7 +240,7 @@ TEST_F(HotkeyRecorderTest, ARegistrationRefusalPutsBothKeysBackAsTheyWere)
     store().set("closeAllHotKeyCode", 12);
     store().set("closeAllHotKeyFlags", "0x900");
     startRecording("closeAllHotKey");
-    press(codeK, optionCommand);
+    press(keyK, optionCommand);
     EXPECT_EQ(store().integer("closeAllHotKeyCode"), 12);
     EXPECT_EQ(store().string("closeAllHotKeyFlags"), "0x900");
 
@@ -275,7 +275,7 @@ TEST_F(HotkeyRecorderTest, TheHoldKeyIsTheFirstCandidateDownOnTheFirstTick)
 
     // Ordinary keys go on to the window; Escape ends it with nothing stored.
     startRecording("holdHideHotKey");
-    press(codeK, {"cmd"});
+    press(keyK, {"cmd"});
     clock().advance(0.2);
     EXPECT_TRUE(window().recording());
     input().userKeyDown(escape);
@@ -310,10 +310,10 @@ TEST_F(HotkeyRecorderTest, DeleteDuringAHoldRecordingGoesBackToFnWithAMessage)
 TEST_F(HotkeyRecorderTest, ASecondMessageReplacesTheFirstAndStandsItsOwnTime)
 {
     startRecording("captureHotKey");
-    press(codeK);
+    press(keyK);
     clock().advance(0.8);
     startRecording("captureHotKey");
-    press(codeK, {"shift"});
+    press(keyK, {"shift"});
     EXPECT_EQ(title("captureHotKey"), "需包含 ⌘/⌥/⌃");
     clock().advance(0.8);  // 1.6 s after the first
     EXPECT_EQ(title("captureHotKey"), "需包含 ⌘/⌥/⌃");
@@ -331,13 +331,13 @@ TEST_F(HotkeyRecorderTest, ARecordingGoesOnAcrossARebuild)
     clock().runUntilIdle();
     EXPECT_EQ(title("tileAllHotKey"), "按下快捷键…");
 
-    press(codeK, optionCommand);
-    EXPECT_EQ(store().integer("tileAllHotKeyCode"), codeK);
+    press(keyK, optionCommand);
+    EXPECT_EQ(store().integer("tileAllHotKeyCode"), keyK);
     EXPECT_EQ(title("tileAllHotKey"), "⌥⌘K");
 
     // A message standing at a rebuild stays on the new button.
     startRecording("tileAllHotKey");
-    press(codeK);
+    press(keyK);
     window().rebuildContent();
     EXPECT_EQ(title("tileAllHotKey"), "需包含 ⌘/⌥/⌃");
 }
@@ -349,7 +349,7 @@ TEST_F(HotkeyRecorderTest, ClosingEndsTheRecordingAndGivesTheHotKeysBack)
     clock().runUntilIdle();
     EXPECT_FALSE(window().recording());
     EXPECT_FALSE(shell.suspended);
-    press(codeK, optionCommand);
+    press(keyK, optionCommand);
     expectNothingStored("captureHotKey");
 
     window().showSettings(std::nullopt);
@@ -368,7 +368,7 @@ TEST_F(HotkeyRecorderTest, ClosingEndsTheRecordingAndGivesTheHotKeysBack)
 TEST_F(HotkeyRecorderTest, ClosingDuringAMessageLeavesNothingBehind)
 {
     startRecording("captureHotKey");
-    press(codeK, {"shift"});
+    press(keyK, {"shift"});
     window().close();
     clock().advance(0.5);
     window().showSettings(2);

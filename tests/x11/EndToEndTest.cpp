@@ -156,14 +156,13 @@ TEST(X11EndToEnd, HotKeysAreGrabbedWhileItRunsAndFreedWhenItQuits)
 
     const x11::X11KeyMap keys(KeyGrabClient().xcb());
     const auto keycodeOf = [&](int keyCode) { return keys.keycodes(keyCode).at(0); };
-    constexpr std::uint16_t altSuper = XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
     // P, T, W, M, B, F and R.
     const int hotKeyCodes[] = {0x23, 0x11, 0x0D, 0x2E, 0x0B, 0x03, 0x0F};
     // A grab tried before glimra registered its hot keys would take a combination from it.
     ASSERT_TRUE(glimra.ready()) << glimra.err();
     {
         KeyGrabClient other;
-        for (const int code : hotKeyCodes) EXPECT_FALSE(other.grab(keycodeOf(code), altSuper)) << code;
+        for (const int code : hotKeyCodes) EXPECT_FALSE(other.grab(keycodeOf(code), altSuperMask)) << code;
     }
 
     runTool({"xdotool", "windowactivate", "--sync", std::to_string(terminalWindow)});
@@ -174,7 +173,7 @@ TEST(X11EndToEnd, HotKeysAreGrabbedWhileItRunsAndFreedWhenItQuits)
 
     EXPECT_EQ(glimra.quit(), 0) << glimra.err();
     KeyGrabClient other;
-    for (const int code : hotKeyCodes) EXPECT_TRUE(other.grab(keycodeOf(code), altSuper)) << code;
+    for (const int code : hotKeyCodes) EXPECT_TRUE(other.grab(keycodeOf(code), altSuperMask)) << code;
 }
 
 // Holding Right Ctrl, the hold key fn on X11, hides the mini windows; letting go shows them.

@@ -174,7 +174,6 @@ TEST(X11HotKeyCommands, FindThePointerBringsItBackFromBetweenTheDisplays)
     EXPECT_EQ(glimra.quit(), 0) << glimra.err();
 }
 
-constexpr std::uint16_t altSuper = XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 // The keys of the seven combinations: P, M, B, W, T, F and R.
 constexpr int hotKeyCodes[] = {0x23, 0x2E, 0x0B, 0x0D, 0x11, 0x03, 0x0F};
 
@@ -185,7 +184,7 @@ std::vector<int> grabbableCombinations()
     const x11::X11KeyMap keys(other.xcb());
     std::vector<int> free;
     for (const int code : hotKeyCodes)
-        if (other.grab(keys.keycodes(code).at(0), altSuper)) free.push_back(code);
+        if (other.grab(keys.keycodes(code).at(0), altSuperMask)) free.push_back(code);
     return free;
 }
 
@@ -198,7 +197,7 @@ TEST(X11HotKeyBadInput, ATakenCombinationAndAKeyWithoutXKeyLeaveTheOthersWorking
     ASSERT_NE(terminalWindow, 0u);
     auto holder = std::make_unique<KeyGrabClient>();
     const x11::X11KeyMap keys(holder->xcb());
-    ASSERT_TRUE(holder->grab(keys.keycodes(0x11).at(0), altSuper));
+    ASSERT_TRUE(holder->grab(keys.keycodes(0x11).at(0), altSuperMask));
 
     // Key 93 is the JIS keyboard's Yen key, which no X key stands for.
     GlimraOnDesktop glimra("\"closeAllHotKeyCode\": 93, \"closeAllHotKeyFlags\": 2304");

@@ -2,9 +2,13 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace testsupport {
+
+// The modifiers of Glimra's hot keys: Alt and Super.
+inline constexpr std::uint16_t altSuperMask = XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
 // Another X client that wants key combinations for itself.
 class KeyGrabClient {

@@ -33,7 +33,6 @@ constexpr int keyJ = 0x26;
 constexpr int keyP = 0x23;
 constexpr int keyT = 0x11;
 constexpr int optionCommand = 0x900;
-constexpr std::uint16_t altSuperModifiers = XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
 class X11RecorderTest : public testsupport::X11ServiceTest {
 protected:
@@ -109,7 +108,7 @@ protected:
     // Whether another client could take the ⌥⌘ combination of the key now.
     bool freeForOthers(int keyCode, std::uint16_t locks = 0)
     {
-        return testsupport::KeyGrabClient().grab(keyMap->keycodes(keyCode).at(0), altSuperModifiers | locks);
+        return testsupport::KeyGrabClient().grab(keyMap->keycodes(keyCode).at(0), testsupport::altSuperMask | locks);
     }
 
     static std::optional<long> stored(const std::string& key) { return defaults::Defaults::standard().integer(key); }
@@ -216,7 +215,7 @@ TEST_F(X11RecorderTest, TheKeysOfAGermanLayoutRecordByTheirPlaceAndReadAsItPrint
 TEST_F(X11RecorderTest, ACombinationAnotherClientHoldsIsRefusedAndTheOldOneKept)
 {
     testsupport::KeyGrabClient holder;
-    ASSERT_TRUE(holder.grab(keyMap->keycodes(keyJ).at(0), altSuperModifiers | keyMap->numLockMask()));
+    ASSERT_TRUE(holder.grab(keyMap->keycodes(keyJ).at(0), testsupport::altSuperMask | keyMap->numLockMask()));
 
     click("captureHotKey");
     ASSERT_TRUE(buttonReads("captureHotKey", L10n::t("按下快捷键…")));
