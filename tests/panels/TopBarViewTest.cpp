@@ -58,7 +58,7 @@ TEST_F(TopBarViewTest, BadgesKeepTheirMinimumWidthsAndANarrowTitleHides)
     EXPECT_FALSE(bar.titleLabel->isHidden());
 }
 
-// A window's title is whatever its application set: markup in it is drawn as written.
+// A window's title is whatever its application set: markup in it is drawn as written, on one line.
 TEST_F(TopBarViewTest, TheTitleIsDrawnAsWritten)
 {
     views::TopBarView bar;
@@ -68,6 +68,10 @@ TEST_F(TopBarViewTest, TheTitleIsDrawnAsWritten)
     bar.refreshTitle();
     EXPECT_EQ(bar.titleLabel->textFormat(), Qt::PlainText);
     EXPECT_EQ(bar.titleLabel->text().toStdString(), "xterm · <img src=\"/dev/null\"><b>x</b>");
+    // Controls, C1 ones among them, show as spaces, as in the status menu.
+    bar.baseTitle = "x\u0085term · a\tb";
+    bar.refreshTitle();
+    EXPECT_EQ(bar.titleLabel->text().toStdString(), "x term · a b");
 }
 
 TEST_F(TopBarViewTest, MenusCheckTheValueInEffectAndHandOverTheirTags)

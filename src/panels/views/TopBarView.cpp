@@ -7,6 +7,7 @@
 #include "panels/views/PanelFonts.h"
 #include "platform/core/TextFormat.h"
 #include "platform/ui/Coordinates.h"
+#include "platform/ui/LiteralText.h"
 #include "platform/ui/Menu.h"
 
 #include <QFontMetricsF>
@@ -120,7 +121,8 @@ void TopBarView::layoutChildren()
 
 void TopBarView::refreshTitle()
 {
-    title_ = baseTitle;
+    // Controls show as spaces, as in the status menu: Qt draws a C1 one as a missing glyph.
+    title_ = ui::oneLine(baseTitle);
     if (paused) title_ += L10n::t("  〔已暂停〕");
     if (fixedPreview) title_ += L10n::t("  〔固定预览中〕");
     layoutChildren();
