@@ -165,18 +165,16 @@ TEST_F(X11WorkspaceWithoutWindowManager, TheFrontmostApplicationIsReadAlsoForWin
     const auto services = x11::makeDesktop(connection);
     X11Client first({"xterm"});
     X11Client second({"xterm"});
-    const std::pair<unsigned long, desktop::Pid> focusings[]{{first.waitForWindow("XTerm"), first.pid()},
-                                                             {second.waitForWindow("XTerm"), second.pid()}};
     bool heard = false;
     desktop::Token observer = 0;
     services->accessibility->createObserver(
         second.pid(), [&](const auto&, const auto&) { heard = true; }, observer);
     services->accessibility->addNotification(observer, desktop::Accessibility::applicationElement(second.pid()),
                                              desktop::ax::focusedWindowChanged);
-    for (const auto& [window, pid] : focusings) {
-        runTool({"xdotool", "windowfocus", "--sync", std::to_string(window)});
-        const auto front = [&] { return services->workspace->frontmostApplication().value_or(desktop::RunningApp{}); };
-        EXPECT_TRUE(waitOnMain([&] { return front().pid == pid; }));
+    const auto front = [&] { return services->workspace->frontmostApplication().value_or(desktop::RunningApp{}); };
+    for (auto* client : {&first, &second}) {
+        runTool({"xdotool", "windowfocus", "--sync", std::to_string(client->waitForWindow("XTerm"))});
+        EXPECT_TRUE(waitOnMain([&] { return front().pid == client->pid(); }));
     }
     EXPECT_TRUE(waitOnMain([&] { return heard; }));
 }
