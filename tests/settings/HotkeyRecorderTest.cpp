@@ -64,7 +64,7 @@ struct FakeShell {
 
 class HotkeyRecorderTest : public SettingsWindowTest {
 protected:
-    // Members, as the decision test's keys of the same names share a unity batch with them.
+    // Members: at file scope they would clash with the decision test's, which a unity batch joins.
     static constexpr int keyK = 40, keyP = 35, keyM = 46;
 
     void SetUp() override
