@@ -162,7 +162,7 @@ TEST(X11EndToEnd, HotKeysAreGrabbedWhileItRunsAndFreedWhenItQuits)
     ASSERT_TRUE(glimra.ready()) << glimra.err();
     {
         KeyGrabClient other;
-        for (const int code : hotKeyCodes) EXPECT_FALSE(other.grab(keycodeOf(code), altSuperMask)) << code;
+        for (const int code : hotKeyCodes) EXPECT_FALSE(other.grab(keycodeOf(code), testsupport::altSuperMask)) << code;
     }
 
     runTool({"xdotool", "windowactivate", "--sync", std::to_string(terminalWindow)});
@@ -173,7 +173,7 @@ TEST(X11EndToEnd, HotKeysAreGrabbedWhileItRunsAndFreedWhenItQuits)
 
     EXPECT_EQ(glimra.quit(), 0) << glimra.err();
     KeyGrabClient other;
-    for (const int code : hotKeyCodes) EXPECT_TRUE(other.grab(keycodeOf(code), altSuperMask)) << code;
+    for (const int code : hotKeyCodes) EXPECT_TRUE(other.grab(keycodeOf(code), testsupport::altSuperMask)) << code;
 }
 
 // Holding Right Ctrl, the hold key fn on X11, hides the mini windows; letting go shows them.

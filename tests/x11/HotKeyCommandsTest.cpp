@@ -184,7 +184,7 @@ std::vector<int> grabbableCombinations()
     const x11::X11KeyMap keys(other.xcb());
     std::vector<int> free;
     for (const int code : hotKeyCodes)
-        if (other.grab(keys.keycodes(code).at(0), altSuperMask)) free.push_back(code);
+        if (other.grab(keys.keycodes(code).at(0), testsupport::altSuperMask)) free.push_back(code);
     return free;
 }
 
@@ -197,7 +197,7 @@ TEST(X11HotKeyBadInput, ATakenCombinationAndAKeyWithoutXKeyLeaveTheOthersWorking
     ASSERT_NE(terminalWindow, 0u);
     auto holder = std::make_unique<KeyGrabClient>();
     const x11::X11KeyMap keys(holder->xcb());
-    ASSERT_TRUE(holder->grab(keys.keycodes(0x11).at(0), altSuperMask));
+    ASSERT_TRUE(holder->grab(keys.keycodes(0x11).at(0), testsupport::altSuperMask));
 
     // Key 93 is the JIS keyboard's Yen key, which no X key stands for.
     GlimraOnDesktop glimra("\"closeAllHotKeyCode\": 93, \"closeAllHotKeyFlags\": 2304");
