@@ -25,12 +25,11 @@
 
 namespace {
 
-using testsupport::runTool, testsupport::waitUntil;
+using testsupport::altSuperMask, testsupport::runTool, testsupport::waitUntil;
 namespace hk = desktop::hotkeyModifier;
 namespace mod = desktop::modifier;
 
 constexpr std::uint32_t optionCommand = hk::option | hk::command;
-constexpr std::uint16_t altSuperMask = XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 constexpr int keyT = 0x11;
 constexpr std::uint32_t signature = 0x474c4d52;
 
