@@ -28,10 +28,16 @@ constexpr double writeDelaySeconds = 0.05;
 // A larger file is no settings file of ours: it is refused like a broken one, unread.
 constexpr std::uint64_t maxFileBytes = 16 * 1024 * 1024;
 
-std::string serialized(const Json& values)
+// The file's text: indented for a person to read, or compact where indenting would take it
+// past what the next launch reads; none where even the compact text would.
+std::optional<std::string> serialized(const Json& values)
 {
-    // Text that is not UTF-8 is replaced rather than thrown over on the writing thread.
-    return values.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    for (const int indent : {2, -1}) {
+        // Text that is not UTF-8 is replaced rather than thrown over on the writing thread.
+        auto text = values.dump(indent, ' ', false, Json::error_handler_t::replace) + '\n';
+        if (text.size() <= maxFileBytes) return text;
+    }
+    return std::nullopt;
 }
 
 // The settings' folder, never reached through a link, made 0700 when missing.
@@ -63,6 +69,8 @@ public:
     // its folder, are left alone, never overwritten.
     bool fileKept = false;
     std::optional<std::string> movedAside;
+    // The values have outgrown the file: what is there is kept, said once until they fit.
+    bool tooLargeLogged = false;
     // Bumped by every change; the file holds writtenVersion.
     std::uint64_t version = 0;
     std::uint64_t writtenVersion = 0;
@@ -108,12 +116,17 @@ public:
         }
     }
 
-    // The text the file lacks; none when it is up to date or must be left alone.
-    // With `mutex` held.
-    std::optional<std::string> pendingText() const
+    // The text the file lacks; none when it is up to date, must be left alone, or would
+    // be refused at the next read. With `mutex` held.
+    std::optional<std::string> pendingText()
     {
         if (version == writtenVersion || fileKept || path.empty()) return std::nullopt;
-        return serialized(values);
+        auto text = serialized(values);
+        if (!text && !tooLargeLogged)
+            core::systemLog::write("[Glimra] settings over " + std::to_string(maxFileBytes) +
+                                   " bytes, not saved; the file keeps what it had: " + path);
+        tooLargeLogged = !text;
+        return text;
     }
 
     void writePending()

@@ -17,7 +17,9 @@ namespace defaults {
 //
 // A change takes effect in memory at once and schedules one write, 50 ms later, on the
 // store's own serial queue; changes made before that write runs go out with it. The file is replaced
-// whole (temporary file and rename), never left half-written. `flush()` and destruction
+// whole (temporary file and rename), never left half-written, and never larger than a
+// read takes (16 MiB): indented, or compact where indenting would pass that; values that
+// pass it even compact are not written, the file keeping what it had. `flush()` and destruction
 // write whatever is pending before they return.
 //
 // A file that is not a JSON object, or nests deeper than a value may, is moved aside as
