@@ -6,6 +6,10 @@
 #include "platform/defaults/SettingsTable.h"
 #include "platform/desktop/Desktop.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -22,6 +26,17 @@ static_assert(defaults::setting::appLanguage.fallback == AppLang::system &&
 AppLang::Value AppLang::current() { return static_cast<Value>(defaults::setting::appLanguage.value()); }
 
 namespace L10n {
+
+void choose(AppLang::Value language)
+{
+    defaults::setting::appLanguage.write(language);
+    // A widget hands the event on to its children and repaints.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window, &changed);
+    }
+}
+
 namespace {
 
 using Table = std::unordered_map<std::string, std::string>;

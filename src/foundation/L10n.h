@@ -15,6 +15,10 @@ enum class ResolvedLang { zhHans, zhHant, en, ja, ko, fr, de, es };
 
 namespace L10n {
 
+// Stores the user's choice and tells every window of it at once: each widget re-lays and
+// repaints its texts on QEvent::LanguageChange, with no other event needed. Main thread.
+void choose(AppLang::Value language);
+
 // The text of a Simplified Chinese key in the effective language: the desktop's variant of
 // it where the desktop's conventions name a variant that has one. Any thread.
 std::string t(const std::string& zh);

@@ -35,7 +35,7 @@ void SettingsWindow::buildLanguageTab()
 void SettingsWindow::languageChanged()
 {
     if (!languagePopup_) return;
-    defaults::setting::appLanguage.write(languagePopup_->currentIndex());
+    L10n::choose(static_cast<AppLang::Value>(languagePopup_->currentIndex()));
     if (shellHooks().rebuildMenu) shellHooks().rebuildMenu(false);
     rebuildTabBar();
     rebuildContent();

@@ -17,17 +17,20 @@ class TopBarLanguagesTest : public PanelFixture {};
 
 // A top bar as wide as a default mini window (320 × 1.2) shows a short title with its
 // pinned or paused mark whole in every language, and no pinned mark is wider than the
-// Chinese one: wherever that one shows whole, so does every translation.
+// Chinese one: wherever that one shows whole, so does every translation. A bar on screen
+// takes a language as it is chosen.
 TEST_F(TopBarLanguagesTest, TheStateMarksFitTheDefaultWidthInEveryLanguage)
 {
     views::TopBarView bar;
     bar.resize(384, 28);
     bar.show();
     bar.baseTitle = "Notes · Notes";
+    bar.paused = true;
     const QFontMetricsF metrics(bar.titleLabel->font());
     const double chinese = metrics.horizontalAdvance(QString::fromStdString("  〔固定预览中〕"));
     for (int language = 1; language <= 8; ++language) {
-        defaults::Defaults::standard().set("appLanguage", language);
+        L10n::choose(static_cast<AppLang::Value>(language));
+        EXPECT_EQ(bar.titleText(), "Notes · Notes" + L10n::t("  〔已暂停〕")) << language;
         EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(L10n::t("  〔固定预览中〕"))), chinese) << language;
         for (const bool pinned : {true, false}) {
             bar.fixedPreview = pinned;
@@ -51,10 +54,12 @@ bool fits(const QWidget& view, const QFont& font, const QString& text, int inset
 
 // In the smallest mini window, and in a preview of its size, every banner shows whole, and
 // the longest hints whole or cut with an ellipsis, inside the window, in every language, in
-// the main texts and in the Linux desktop's.
+// the main texts and in the Linux desktop's. A banner on screen takes a language as it is
+// chosen, without being drawn.
 TEST_F(TopBarLanguagesTest, BannersAndHintsFitTheSmallestMiniWindowInEveryLanguage)
 {
     views::PanelContentView view({0, 0, 162, 111});
+    view.show();
     views::PreviewContentView preview(QRectF(0, 0, 162, 111));
     views::FrozenBanner& banner = view.frozenBanner();
     views::setViewAlpha(banner, 1);
@@ -62,14 +67,14 @@ TEST_F(TopBarLanguagesTest, BannersAndHintsFitTheSmallestMiniWindowInEveryLangua
     for (const char* variant : {"", "linux"}) {
         desktop().conventions.textVariant = variant;
         for (int language = 1; language <= 8; ++language) {
-            defaults::Defaults::standard().set("appLanguage", language);
+            L10n::choose(static_cast<AppLang::Value>(language));
             using Cause = views::FrozenBanner::Cause;
-            // Each language starts with the cause the last one ended with: drawn, a banner takes the new one.
+            // Each language starts with the cause the last one ended with.
             for (const Cause cause : {Cause::hidden, Cause::minimised, Cause::otherWorkspace, Cause::hidden}) {
                 banner.setCause(cause);
-                banner.grab();
                 const auto& fitted = banner.fitted();
                 const QString text = QString::fromStdString(L10n::t(views::FrozenBanner::sourceText(cause)));
+                EXPECT_EQ(banner.text(), text);
                 EXPECT_TRUE(fitted ? fits(banner, fitted->font, fitted->lines.join('\n'), 12) &&
                                          text.startsWith(fitted->lines.first()) && text.endsWith(fitted->lines.last())
                                    : fits(banner, {}, {}))

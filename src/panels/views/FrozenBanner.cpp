@@ -4,6 +4,7 @@
 #include "panels/views/PanelFonts.h"
 #include "platform/ui/Coordinates.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,7 +55,6 @@ void FrozenBanner::setCause(Cause cause)
 
 void FrozenBanner::layoutInParent()
 {
-    // Measured anew: a language chosen since would otherwise keep the last one's width.
     laidText_ = translated(cause_);
     const QWidget* parent = parentWidget();
     if (!parent) return;
@@ -72,10 +72,14 @@ void FrozenBanner::layoutInParent()
     setGeometry(ui::roundedRect({(w - bannerWidth) / 2, h - 8 - bannerHeight, bannerWidth, bannerHeight}));
 }
 
+void FrozenBanner::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) layoutInParent();
+}
+
 void FrozenBanner::paintEvent(QPaintEvent*)
 {
-    // Nothing tells a banner of a language chosen since its layout: it finds out here.
-    if (translated(cause_) != laidText_) layoutInParent();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath pill;

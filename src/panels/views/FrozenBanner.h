@@ -27,13 +27,16 @@ public:
     void layoutInParent();
     // The text as drawn where it had to be fitted; none where it shows on one line.
     const std::optional<FittedText>& fitted() const { return fitted_; }
+    // The translation it is laid out for.
+    const QString& text() const { return laidText_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Cause cause_ = Cause::minimised;
-    QString laidText_;  // the translation the layout was made for
+    QString laidText_;
     std::optional<FittedText> fitted_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/ui/LiteralText.h"
 #include "platform/ui/Menu.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
@@ -45,17 +46,9 @@ TopBarView::TopBarView(QWidget* parent)
       opacityButton(new BarButton(BarButton::Glyph::opacity, true, this)),
       titleLabel(new QLabel(this))
 {
-    closeButton->setAccessibleName(qt(L10n::t("关闭")));
-    closeButton->setToolTip(qt(L10n::t("关闭迷你窗")));
+    nameButtons();
     QObject::connect(closeButton, &QAbstractButton::clicked, this, [this] { call(onClose); });
-    openButton->setAccessibleName(qt(L10n::t("打开原应用")));
     QObject::connect(openButton, &QAbstractButton::clicked, this, [this] { call(onOpenOriginal); });
-
-    sizeButton->setToolTip(qt(L10n::t("小窗大小（本小窗内临时生效，默认值在设置里）")));
-    rateButton->setToolTip(qt(L10n::t("捕获帧率（本小窗内临时生效，默认值在设置里）")));
-    opacityButton->setToolTip(qt(L10n::t("画面透明度（本小窗内临时生效，默认值在设置里）")));
-    sizeButton->setAccessibleName(qt(L10n::t("小窗大小")));
-    opacityButton->setAccessibleName(qt(L10n::t("画面透明度")));
     sizeButton->setText("1.2×");
     rateButton->setText("30 fps");
     opacityButton->setText("100%");
@@ -78,6 +71,26 @@ TopBarView::~TopBarView()
     menu_->onClosed = nullptr;
     if (menu_->isOpen()) menuOpen = false;
     menu_.reset();
+}
+
+void TopBarView::nameButtons()
+{
+    closeButton->setAccessibleName(qt(L10n::t("关闭")));
+    closeButton->setToolTip(qt(L10n::t("关闭迷你窗")));
+    openButton->setAccessibleName(qt(L10n::t("打开原应用")));
+    sizeButton->setToolTip(qt(L10n::t("小窗大小（本小窗内临时生效，默认值在设置里）")));
+    rateButton->setToolTip(qt(L10n::t("捕获帧率（本小窗内临时生效，默认值在设置里）")));
+    opacityButton->setToolTip(qt(L10n::t("画面透明度（本小窗内临时生效，默认值在设置里）")));
+    sizeButton->setAccessibleName(qt(L10n::t("小窗大小")));
+    opacityButton->setAccessibleName(qt(L10n::t("画面透明度")));
+}
+
+void TopBarView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    nameButtons();
+    refreshTitle();
 }
 
 void TopBarView::paintEvent(QPaintEvent*)

@@ -71,6 +71,7 @@ public:
     ui::Menu* lastMenu() const { return menu_.get(); }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -85,6 +86,8 @@ private:
                    std::function<void(long)> picked, std::function<void()> setDefault);
     void afterMenuClosed();
     void layoutChildren();
+    // The buttons' tool tips and accessible names, in the language of the moment.
+    void nameButtons();
 
     std::string title_;
     std::unique_ptr<ui::Menu> menu_;
