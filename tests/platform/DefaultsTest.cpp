@@ -306,16 +306,16 @@ TEST(Defaults, WritesNoFileLargerThanItReads)
         expected = store.snapshot();
         store.flush();
         EXPECT_LE(std::filesystem::file_size(path), 16u * 1024 * 1024);
-        EXPECT_EQ(Defaults(path).snapshot(), expected);
+        EXPECT_TRUE(Defaults(path).snapshot() == expected);
 
         store.set("huge", std::string(16 * 1024 * 1024, 'x'));
         store.flush();
-        EXPECT_EQ(Defaults(path).snapshot(), expected);
+        EXPECT_TRUE(Defaults(path).snapshot() == expected);
         store.remove("huge");
         store.set("guideDone", true);
         expected = store.snapshot();
     }
-    EXPECT_EQ(Defaults(path).snapshot(), expected);
+    EXPECT_TRUE(Defaults(path).snapshot() == expected);
     EXPECT_FALSE(exists(path + ".unreadable.1"));
 }
 
