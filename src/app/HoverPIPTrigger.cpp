@@ -123,9 +123,7 @@ std::optional<HoverPIPTrigger::Hit> HoverPIPTrigger::hitTest(core::Point screenP
         Diag::log("悬停命中: 窗口#" + std::to_string(window->windowID) + " owner=" + window->owner + " frame=" +
                   core::rectText(frame) + " 鼠标CG=" + core::pointText(q) + " 悬浮块=" + core::rectText(block));
     }
-    return Hit{.windowID = window->windowID,
-               .overlayFrame = block,
-               .life = desktop::windowServer().windowLife(window->windowID)};
+    return Hit{.window = desktop::windowServer().windowRef(window->windowID), .overlayFrame = block};
 }
 
 void HoverPIPTrigger::check()

@@ -38,21 +38,20 @@ HoverTriggerSensor::Outcome HoverTriggerSensor::poll(double now, core::Point poi
         reset();
         return {Action::orderOut, std::nullopt};
     }
-    if (hit->windowID != currentTarget_ || hit->life != currentLife_) {
-        currentTarget_ = hit->windowID;
-        currentLife_ = hit->life;
+    if (hit->window != current_) {
+        current_ = hit->window;
         regionEnteredAt_ = now;
         overlayShown_ = false;
         fadedForTarget_ = 0;
-        Diag::log("悬停触发: 进入感应区 id=" + std::to_string(currentTarget_));
+        Diag::log("悬停触发: 进入感应区 id=" + std::to_string(current_.number));
         return {Action::orderOut, hit};
     }
     if (!regionEnteredAt_) return {};
-    if (now - *regionEnteredAt_ < dwellDelay || fadedForTarget_ == currentTarget_) return {};
+    if (now - *regionEnteredAt_ < dwellDelay || fadedForTarget_ == current_.number) return {};
     if (overlayShown_) {
         if (now - shownAt_ < autoFadeAfter || optionDown) return {};
         overlayShown_ = false;
-        fadedForTarget_ = currentTarget_;
+        fadedForTarget_ = current_.number;
         return {Action::fadeOut, hit};
     }
     Diag::log("悬停触发: 停留达标 → 显示触发块");
@@ -67,15 +66,15 @@ void HoverTriggerSensor::blockShown(double now)
 
 desktop::WindowID HoverTriggerSensor::beginFocusDrag()
 {
-    if (currentTarget_ == 0) return 0;
+    if (current_.number == 0) return 0;
     regionEnteredAt_.reset();
     overlayShown_ = false;
-    return currentTarget_;
+    return current_.number;
 }
 
 void HoverTriggerSensor::reset()
 {
-    currentTarget_ = 0;
+    current_ = {};
     regionEnteredAt_.reset();
     overlayShown_ = false;
     fadedForTarget_ = 0;

@@ -12,10 +12,9 @@ namespace app {
 // A positive hit test: the window whose corner zone holds the pointer and where its
 // block goes (screen coordinates, always 84 x 56).
 struct HoverTriggerHit {
-    desktop::WindowID windowID = 0;
-    core::Rect overlayFrame;
     // A window made later with the number is another target.
-    desktop::WindowLife life = 0;
+    desktop::WindowRef window;
+    core::Rect overlayFrame;
 };
 
 // The trigger's state over time, pointer and hit: dwell, show, fade, leave. It draws
@@ -57,7 +56,7 @@ public:
     void blockShown(double now);
     // A click on the block: the target to act on (0 for none). The block counts as
     // shown until its time is up, then as faded for this window.
-    desktop::WindowID clicked() const { return currentTarget_; }
+    desktop::WindowID clicked() const { return current_.number; }
     // An Option-drag on the block: the target (0 for none, nothing changed). The block
     // stays away until the pointer leaves the zone or enters another window's.
     desktop::WindowID beginFocusDrag();
@@ -66,7 +65,7 @@ public:
     // The next poll tests afresh.
     void forgetCachedHit();
 
-    desktop::WindowID currentTarget() const { return currentTarget_; }
+    desktop::WindowID currentTarget() const { return current_.number; }
     desktop::WindowID fadedForTarget() const { return fadedForTarget_; }
     bool overlayShown() const { return overlayShown_; }
     std::optional<double> regionEnteredAt() const { return regionEnteredAt_; }
@@ -75,8 +74,7 @@ private:
     static constexpr double distantPast = -std::numeric_limits<double>::infinity();
 
     double lastCheck_ = distantPast;
-    desktop::WindowID currentTarget_ = 0;
-    desktop::WindowLife currentLife_ = 0;
+    desktop::WindowRef current_;
     std::optional<core::Point> cachedMouse_;
     core::Size cachedRegion_{0, 0};
     std::optional<HoverTriggerHit> cachedHit_;

@@ -94,10 +94,7 @@ void appendWindowSection(const MenuInputs& in, MenuPlan& plan)
 }
 
 // A number the server gave to a new window names another window, whose row picks that one.
-bool sameWindow(const desktop::ShareableWindow& a, const desktop::ShareableWindow& b)
-{
-    return a.windowID == b.windowID && a.life == b.life;
-}
+bool sameWindow(const desktop::ShareableWindow& a, const desktop::ShareableWindow& b) { return a.ref() == b.ref(); }
 
 }  // namespace
 

@@ -31,13 +31,13 @@ constexpr int pixelHeight = 88;
 struct Entry {
     QImage image;
     double at = 0;  // dispatch::now() when stored
-    desktop::WindowLife life = 0;
+    desktop::WindowRef window;
 };
 
 // A window made later with the number is another window: the entry is not its picture.
-bool ofLivingWindow(desktop::WindowID window, const Entry& entry)
+bool ofLivingWindow(const Entry& entry)
 {
-    return entry.life == desktop::windowServer().windowLife(window);
+    return entry.window == desktop::windowServer().windowRef(entry.window.number);
 }
 
 // Main thread only.
@@ -99,7 +99,7 @@ void captureInTurn(std::shared_ptr<std::vector<desktop::ShareableWindow>> chosen
         state().capturing.erase(id);
         int done = successes;
         if (image) {
-            state().cache[id] = Entry{*image, dispatch::now(), (*chosen)[index].life};
+            state().cache[id] = Entry{*image, dispatch::now(), (*chosen)[index].ref()};
             ++done;
         }
         captureInTurn(chosen, index + 1, done);
@@ -154,7 +154,7 @@ std::optional<QImage> cached(desktop::WindowID window)
 {
     const auto& cache = state().cache;
     const auto found = cache.find(window);
-    if (found == cache.end() || !ofLivingWindow(window, found->second)) return std::nullopt;
+    if (found == cache.end() || !ofLivingWindow(found->second)) return std::nullopt;
     return found->second.image;
 }
 
@@ -176,9 +176,8 @@ void warm(const std::vector<desktop::ShareableWindow>& windows, bool force)
     ids.reserve(windows.size());
     for (const auto& window : windows) ids.push_back(window.windowID);
     const std::set<desktop::WindowID> listed(ids.begin(), ids.end());
-    std::erase_if(s.cache, [&](const auto& entry) {
-        return !listed.count(entry.first) || !ofLivingWindow(entry.first, entry.second);
-    });
+    std::erase_if(s.cache,
+                  [&](const auto& entry) { return !listed.count(entry.first) || !ofLivingWindow(entry.second); });
 
     const auto choice = app::chooseWarmWindows(
         ids, s.cursor, s.capturing,

@@ -25,10 +25,9 @@ constexpr double focusOnWindowDelay = 0.35;
 const desktop::ShareableWindow* findWindow(const std::vector<desktop::ShareableWindow>& windows,
                                            desktop::WindowID windowID)
 {
-    const auto life = desktop::windowServer().windowLife(windowID);
-    const auto found = std::find_if(windows.begin(), windows.end(), [&](const desktop::ShareableWindow& w) {
-        return w.windowID == windowID && w.life == life;
-    });
+    const auto named = desktop::windowServer().windowRef(windowID);
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [&](const desktop::ShareableWindow& w) { return w.ref() == named; });
     return found == windows.end() ? nullptr : &*found;
 }
 
@@ -61,7 +60,7 @@ void AppDelegate::createPanel(const desktop::ShareableWindow& window, const pane
 bool AppDelegate::frontExistingPanel(const desktop::ShareableWindow& window, bool focusRequest)
 {
     for (PipPanel* panel : PipPanel::all()) {
-        if (panel->target.windowID != window.windowID || panel->target.life != window.life) continue;
+        if (panel->target.ref() != window.ref()) continue;
         panel->orderFront();
         panel->content->showChromeTemporarily();
         if (focusRequest)

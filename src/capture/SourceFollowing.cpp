@@ -23,10 +23,12 @@ constexpr const char* noFrameReason = "流无帧（帧彻底停发，既有检�
 
 std::string wholeSize(core::Size size) { return capture::wholeSizeText(size.width, size.height); }
 
-// Where the window server last saw the window, while it shows it; never waits on the server.
-std::optional<core::Rect> onScreenBounds(desktop::WindowID windowID)
+// Where the window server last saw the window, while it shows it and its number names it;
+// never waits on the server.
+std::optional<core::Rect> onScreenBounds(const desktop::WindowRef& window)
 {
-    const auto info = WindowQuery::onScreenInfo(windowID);
+    if (desktop::windowServer().windowRef(window.number) != window) return std::nullopt;
+    const auto info = WindowQuery::onScreenInfo(window.number);
     return info ? OcclusionProbe::boundsRect(*info) : std::nullopt;
 }
 
@@ -34,7 +36,7 @@ std::optional<core::Rect> onScreenBounds(desktop::WindowID windowID)
 
 std::optional<double> StreamMirror::sourceDisplayScale(const desktop::ShareableWindow& window)
 {
-    const auto bounds = onScreenBounds(window.windowID);
+    const auto bounds = onScreenBounds(window.ref());
     if (!bounds) return std::nullopt;
     auto& displays = desktop::displays();
     const auto id = displays.displayAt({bounds->midX(), bounds->midY()});
@@ -65,7 +67,7 @@ void StreamMirror::startResizePoll()
 void StreamMirror::pollTick()
 {
     if (pausedWanted_) return;
-    const auto bounds = onScreenBounds(target_.windowID);
+    const auto bounds = onScreenBounds(target_.ref());
     const double now = dispatch::now();
     if (!stream_) {
         // A start that failed leaves no stream behind: to the watchdog that is silence.
@@ -235,9 +237,9 @@ void StreamMirror::startAXObservation()
     // loses its frame meanwhile): the size is the one the window server shows it at, read
     // once; the poll follows whatever this misses.
     auto onResize = dispatch::whileAlive(
-        weak_from_this(), [windowID](StreamMirror& self, const desktop::Element&, const std::string&) {
+        weak_from_this(), [window = target_.ref()](StreamMirror& self, const desktop::Element&, const std::string&) {
             if (self.isStopped() || !self.hasStream() || self.isPaused()) return;
-            const auto bounds = onScreenBounds(windowID);
+            const auto bounds = onScreenBounds(window);
             if (!bounds || bounds->width() <= 1 || bounds->height() <= 1) return;
             self.ref().post([size = bounds->size](StreamMirror& mirror) { mirror.scheduleResizeFollow(size); });
         });

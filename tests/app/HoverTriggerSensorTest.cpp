@@ -26,7 +26,7 @@ struct FakeDesktop {
             desktop::WindowID id = zoneA.contains(p) ? 1 : zoneB.contains(p) ? 2 : 0;
             if (id == 0) return std::nullopt;
             if (shouldLogHit(id)) hitLines.push_back(id);
-            return HoverTriggerHit{id, {0, 0, 84, 56}, id == 1 ? lifeA : 0};
+            return HoverTriggerHit{{id, id == 1 ? lifeA : 0}, {0, 0, 84, 56}};
         };
     }
 };

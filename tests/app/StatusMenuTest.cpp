@@ -321,8 +321,9 @@ TEST_F(MenuThumbnailTest, WarmingCapturesAndPassesAreEightSecondsApart)
     clock().runUntilIdle();
     EXPECT_EQ(linesWith("菜单缩略图预热").size(), 1u);
     EXPECT_EQ(MenuThumbnail::cacheCount(), 6u);
-    dynamic_cast<sim::SimWindowServer&>(desktop::windowServer()).setSwitches({.numbersGivenAgain = true});
+    dynamic_cast<sim::SimWindowServer&>(desktop::windowServer()).giveNumberAgain(500);
     EXPECT_FALSE(MenuThumbnail::cached(500)) << "a new window shows the closed one's picture";
+    EXPECT_TRUE(MenuThumbnail::cached(501));
 
     defaults::Defaults::standard().set("menuWindowThumbs", false);
     MenuThumbnail::reset();

@@ -3,12 +3,14 @@
 #include "support/X11Client.h"
 #include "x11/GlimraOnDesktop.h"
 #include "x11/X11ServiceFixture.h"
+#include "x11/XwdPixels.h"
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -75,8 +77,9 @@ TEST(X11DestroyedWindows, ADestroyedMiniWindowClosesAndADestroyedStatusButtonCom
     EXPECT_EQ(glimra.errBesidesRefusals(), "");
 }
 
-// A closed terminal's ids go to the next client (often a new terminal): the mini window
-// closes and never shows that client's window, which can be mirrored itself.
+// A closed terminal's ids go to the next client (often a new terminal), also after more
+// windows ended in between than are kept as ended: the mini window closes and never shows
+// that client's window, which gets a mini window of its own.
 TEST(X11DestroyedWindows, AWindowMadeWithAClosedSourcesIdGetsNoMiniWindowOfIt)
 {
     auto terminal = std::make_unique<X11Client>(std::vector<std::string>{"xterm", "-geometry", "40x10+200+200"});
@@ -86,10 +89,21 @@ TEST(X11DestroyedWindows, AWindowMadeWithAClosedSourcesIdGetsNoMiniWindowOfIt)
     ASSERT_TRUE(glimra.ready()) << glimra.err();
     auto before = visibleWindowsOf(glimra.pid());
     glimra.process().signal(SIGUSR2);
-    ASSERT_NE(glimra.waitForNewPictureWindow(before), 0u) << glimra.err();
+    const unsigned long mini = glimra.waitForNewPictureWindow(before);
+    ASSERT_NE(mini, 0u) << glimra.err();
+    // Made before the terminal's range is free, so that it gets another one.
+    const ConnectionPtr churn(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(churn.get())).data;
 
     terminal.reset();
     ASSERT_TRUE(waitUntil([&] { return !exists(std::to_string(closed)); }));
+    for (std::size_t i = 0; i <= x11::WindowLifetimes::destroyedKept; ++i) {
+        const xcb_window_t window = xcb_generate_id(churn.get());
+        xcb_create_window(churn.get(), XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_destroy_window(churn.get(), window);
+    }
+    xcb_flush(churn.get());
     // Each new client gets the lowest free range: those below the terminal's are held.
     std::vector<ConnectionPtr> held;
     const auto getsTheTerminalsIds = [closed](xcb_connection_t* c) {
@@ -99,18 +113,30 @@ TEST(X11DestroyedWindows, AWindowMadeWithAClosedSourcesIdGetsNoMiniWindowOfIt)
     while (!getsTheTerminalsIds(held.back().get()) && held.size() < 64);
     ASSERT_TRUE(getsTheTerminalsIds(held.back().get()));
     xcb_connection_t* next = held.back().get();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(next)).data;
+    constexpr std::uint32_t red = 0xFF0000;
     xcb_create_window(next, XCB_COPY_FROM_PARENT, closed, screen->root, 300, 300, 120, 90, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &red);
     xcb_change_property(next, XCB_PROP_MODE_REPLACE, closed, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 10, "next\0Next\0");
     xcb_map_window(next, closed);
     xcb_flush(next);
-    EXPECT_TRUE(waitUntil([&] { return occurrences(glimra.log(), "小窗镜像: 现在 0 个小窗") == 1; }, 30))
-        << "the new window shows in the closed one's mini window";
+    const auto showsRed = [](unsigned long window) {
+        const Geometry shown = geometryOf(window);
+        return colourAt(pixelsOf(window), shown.width / 2, shown.height / 2) == red;
+    };
+    bool showedTheNewWindow = false;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            showedTheNewWindow = showedTheNewWindow || showsRed(mini);
+            return occurrences(glimra.log(), "小窗镜像: 现在 0 个小窗") == 1;
+        },
+        30))
+        << "the closed terminal's mini window stays";
+    EXPECT_FALSE(showedTheNewWindow) << "the new window shows in the closed one's mini window";
     EXPECT_EQ(occurrences(glimra.log(), "源窗口已销毁，自动关闭小窗 id=" + std::to_string(closed)), 1u);
     before = visibleWindowsOf(glimra.pid());
     glimra.process().signal(SIGUSR2);
-    EXPECT_NE(glimra.waitForNewPictureWindow(before), 0u) << "the new window cannot be mirrored";
+    const unsigned long itsOwn = glimra.waitForNewPictureWindow(before);
+    EXPECT_TRUE(itsOwn != 0 && waitUntil([&] { return showsRed(itsOwn); })) << "the new window cannot be mirrored";
     EXPECT_EQ(glimra.quit(), 0) << glimra.err();
 }
 

@@ -26,6 +26,8 @@ struct ShareableWindow {
     std::optional<ShareableApplication> owningApplication;
     bool isOnScreen = true;
     bool isActive = false;
+
+    WindowRef ref() const { return {windowID, life}; }
 };
 
 struct ShareableDisplay {

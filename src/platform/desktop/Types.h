@@ -13,6 +13,12 @@ using WindowID = std::uint32_t;   // the window server's window number
 // Which of the windows that held a number in turn: a window server may give a destroyed
 // window's number to a new window.
 using WindowLife = std::uint64_t;
+// One window, told apart from the windows its number named before it or names after it.
+struct WindowRef {
+    WindowID number = 0;
+    WindowLife life = 0;
+    bool operator==(const WindowRef&) const = default;
+};
 using Pid = std::int32_t;         // process identifier
 using DisplayID = std::uint32_t;  // display number
 

@@ -94,6 +94,8 @@ public:
         (void)window;
         return 0;
     }
+    // The window the number names now.
+    WindowRef windowRef(WindowID window) { return {window, windowLife(window)}; }
     // Where the window of that life stands: once destroyed, it stays destroyed, though its
     // number names another window now.
     WindowPresence windowPresence(WindowID window, WindowLife life);

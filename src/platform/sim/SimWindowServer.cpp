@@ -37,13 +37,19 @@ void SimWindowServer::setSwitches(const Switches& switches)
 {
     omitVirtualFromOnScreen_ = switches.omitVirtualFromOnScreen;
     unreadableList_ = switches.unreadableList;
-    numbersGivenAgain_ = switches.numbersGivenAgain;
+}
+
+void SimWindowServer::giveNumberAgain(desktop::WindowID window)
+{
+    std::lock_guard lock(livesMutex_);
+    ++lives_[window];
 }
 
 desktop::WindowLife SimWindowServer::windowLife(desktop::WindowID window)
 {
-    (void)window;
-    return numbersGivenAgain_ ? 1 : 0;
+    std::lock_guard lock(livesMutex_);
+    const auto given = lives_.find(window);
+    return given == lives_.end() ? 0 : given->second;
 }
 
 std::vector<core::Rect> SimWindowServer::omittedDisplayFrames(desktop::WindowListOption option)

@@ -3,7 +3,9 @@
 #include "platform/desktop/WindowServer.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace sim {
 
@@ -20,12 +22,12 @@ public:
         bool omitVirtualFromOnScreen = false;
         // Every list call answers none.
         bool unreadableList = false;
-        // Every number names a window made after the one it named when the switch was off.
-        bool numbersGivenAgain = false;
     };
 
     explicit SimWindowServer(std::shared_ptr<SimWorld> world);
     void setSwitches(const Switches& switches);
+    // The number names a window made after the one it named: another life of it.
+    void giveNumberAgain(desktop::WindowID window);
 
     std::optional<std::vector<desktop::WindowInfo>> windowList(desktop::WindowListOption option,
                                                                desktop::WindowID relativeTo = 0,
@@ -48,7 +50,9 @@ private:
     std::shared_ptr<SimWorld> world_;
     std::atomic<bool> omitVirtualFromOnScreen_ = false;
     std::atomic<bool> unreadableList_ = false;
-    std::atomic<bool> numbersGivenAgain_ = false;
+    std::mutex livesMutex_;
+    // The numbers given again, with the life of the window each names now.
+    std::map<desktop::WindowID, desktop::WindowLife> lives_;
 };
 
 }  // namespace sim

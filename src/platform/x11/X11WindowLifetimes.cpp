@@ -17,9 +17,7 @@ bool WindowLifetimes::destroyed(xcb_window_t window)
         std::lock_guard lock(mutex_);
         readAnswers();
         if (const auto known = lives_.find(window); known != lives_.end() && known->second.ended) return true;
-        if (asked_.count(window)) return false;
-        asked_.emplace(window, LaterReply(connection_->xcb()))
-            .first->second.sent(xcb_get_window_attributes(connection_->xcb(), window).sequence);
+        if (!ask(window)) return false;
     }
     // Written outside the lock, which the event thread takes: a server that reads nothing
     // holds the write.
@@ -29,9 +27,26 @@ bool WindowLifetimes::destroyed(xcb_window_t window)
 
 std::uint64_t WindowLifetimes::life(xcb_window_t window)
 {
-    std::lock_guard lock(mutex_);
-    const auto known = lives_.find(window);
-    return known == lives_.end() ? 0 : known->second.number;
+    std::uint64_t number = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const auto [known, added] = lives_.try_emplace(window, Life{livesGiven_ + 1, false});
+        if (!added) return known->second.number;
+        number = ++livesGiven_;
+        readAnswers();
+        // Its end is heard or answered, so that what is kept of it goes in time.
+        if (!ask(window)) return number;
+    }
+    connection_->flush();
+    return number;
+}
+
+bool WindowLifetimes::ask(xcb_window_t window)
+{
+    if (asked_.count(window)) return false;
+    asked_.emplace(window, LaterReply(connection_->xcb()))
+        .first->second.sent(xcb_get_window_attributes(connection_->xcb(), window).sequence);
+    return true;
 }
 
 std::size_t WindowLifetimes::kept()
@@ -58,11 +73,13 @@ void WindowLifetimes::readAnswers()
 
 void WindowLifetimes::noteDestroyed(xcb_window_t window)
 {
-    auto& life = lives_[window];
-    if (life.ended) return;
-    life.ended = true;
+    const auto [known, added] = lives_.try_emplace(window, Life{livesGiven_ + 1, false});
+    if (added) ++livesGiven_;
+    if (known->second.ended) return;
+    known->second.ended = true;
     destroyedOrder_.push_back(window);
     if (destroyedOrder_.size() <= destroyedKept) return;
+    // Asked about again, it is given a new life: no one that knew it ended takes that for it.
     lives_.erase(destroyedOrder_.front());
     destroyedOrder_.pop_front();
 }
@@ -70,11 +87,11 @@ void WindowLifetimes::noteDestroyed(xcb_window_t window)
 void WindowLifetimes::noteCreated(xcb_window_t window)
 {
     const auto known = lives_.find(window);
-    // Made before any end of its id was heard: the life it had when first asked about.
     if (known == lives_.end()) return;
     if (known->second.ended)
         destroyedOrder_.erase(std::find(destroyedOrder_.begin(), destroyedOrder_.end(), window));
-    known->second = {++livesGiven_, false};
+    // Asked about, the new window is given a life of its own.
+    lives_.erase(known);
 }
 
 void WindowLifetimes::onEvent(const xcb_generic_event_t& event)
