@@ -295,7 +295,6 @@ TEST_F(AppDelegateTest, AFocusRequestNeedsMoreThanTheToleranceAndASecondPanelOfA
     shell->createPanel(shareableWindow(600), {0.5, 0, 0.5, 0.5}, "r");
     ASSERT_EQ(PipPanel::all().size(), 2u);
     EXPECT_EQ(PipPanel::all().back()->content->statusLabel().text().toStdString(), "已聚焦局部：单击不能固定预览");
-
     auto madeLater = notes;  // given the closed window's number
     madeLater.life = 1;
     shell->createPanel(madeLater, {}, "r");

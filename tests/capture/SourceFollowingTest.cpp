@@ -1,6 +1,5 @@
 #include "MirrorFixture.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/desktop/Desktop.h"
 #include "platform/sim/SimWindowServer.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +55,8 @@ TEST_F(SourceFollowingTest, AMoveRefreshesTheFilterAndInDisplayModesTheCrop)
     EXPECT_EQ(linesWith("捕获模式: displayExcluding 排除上层窗口 0 个 + 自有窗口 0 个").size(), 1u);
     EXPECT_EQ(linesWith("仅位移: filter 已跟到新位置 contentRect=1512x982@(0,0) 裁=800x600@(300,100)").size(), 1u);
     EXPECT_FALSE(linesWith("重建流").size());
-
     // A window made later with the number is another window: its moves are not followed.
-    dynamic_cast<sim::SimWindowServer&>(desktop::windowServer()).giveNumberAgain(sourceID);
+    dynamic_cast<sim::SimWindowServer&>(*desktop().windowServer).giveNumberAgain(sourceID);
     world().setFrame(sourceID, {400, 100, 800, 600});
     clock().advance(1);
     EXPECT_EQ(linesWith("仅位移").size(), 2u);

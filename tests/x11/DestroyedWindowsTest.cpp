@@ -77,9 +77,8 @@ TEST(X11DestroyedWindows, ADestroyedMiniWindowClosesAndADestroyedStatusButtonCom
     EXPECT_EQ(glimra.errBesidesRefusals(), "");
 }
 
-// A closed terminal's ids go to the next client (often a new terminal), also after more
-// windows ended in between than are kept as ended: the mini window closes and never shows
-// that client's window, which gets a mini window of its own.
+// A closed terminal's ids go to the next client (often a new terminal): the mini window
+// closes and never shows that client's window, which can be mirrored itself.
 TEST(X11DestroyedWindows, AWindowMadeWithAClosedSourcesIdGetsNoMiniWindowOfIt)
 {
     auto terminal = std::make_unique<X11Client>(std::vector<std::string>{"xterm", "-geometry", "40x10+200+200"});
@@ -93,17 +92,9 @@ TEST(X11DestroyedWindows, AWindowMadeWithAClosedSourcesIdGetsNoMiniWindowOfIt)
     ASSERT_NE(mini, 0u) << glimra.err();
     // Made before the terminal's range is free, so that it gets another one.
     const ConnectionPtr churn(xcb_connect(nullptr, nullptr), &xcb_disconnect);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(churn.get())).data;
 
     terminal.reset();
     ASSERT_TRUE(waitUntil([&] { return !exists(std::to_string(closed)); }));
-    for (std::size_t i = 0; i <= x11::WindowLifetimes::destroyedKept; ++i) {
-        const xcb_window_t window = xcb_generate_id(churn.get());
-        xcb_create_window(churn.get(), XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        xcb_destroy_window(churn.get(), window);
-    }
-    xcb_flush(churn.get());
     // Each new client gets the lowest free range: those below the terminal's are held.
     std::vector<ConnectionPtr> held;
     const auto getsTheTerminalsIds = [closed](xcb_connection_t* c) {
@@ -113,6 +104,15 @@ TEST(X11DestroyedWindows, AWindowMadeWithAClosedSourcesIdGetsNoMiniWindowOfIt)
     while (!getsTheTerminalsIds(held.back().get()) && held.size() < 64);
     ASSERT_TRUE(getsTheTerminalsIds(held.back().get()));
     xcb_connection_t* next = held.back().get();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(next)).data;
+    // More windows end in between than are kept as ended: the terminal's end is forgotten.
+    for (std::size_t i = 0; i <= x11::WindowLifetimes::destroyedKept; ++i) {
+        const xcb_window_t window = xcb_generate_id(churn.get());
+        xcb_create_window(churn.get(), XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_destroy_window(churn.get(), window);
+    }
+    xcb_flush(churn.get());
     constexpr std::uint32_t red = 0xFF0000;
     xcb_create_window(next, XCB_COPY_FROM_PARENT, closed, screen->root, 300, 300, 120, 90, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &red);
@@ -124,13 +124,10 @@ TEST(X11DestroyedWindows, AWindowMadeWithAClosedSourcesIdGetsNoMiniWindowOfIt)
         return colourAt(pixelsOf(window), shown.width / 2, shown.height / 2) == red;
     };
     bool showedTheNewWindow = false;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            showedTheNewWindow = showedTheNewWindow || showsRed(mini);
-            return occurrences(glimra.log(), "小窗镜像: 现在 0 个小窗") == 1;
-        },
-        30))
-        << "the closed terminal's mini window stays";
+    const auto closedOrRed = [&] {
+        return (showedTheNewWindow = showsRed(mini)) || occurrences(glimra.log(), "小窗镜像: 现在 0 个小窗") == 1;
+    };
+    EXPECT_TRUE(waitUntil(closedOrRed, 30)) << "the closed terminal's mini window stays";
     EXPECT_FALSE(showedTheNewWindow) << "the new window shows in the closed one's mini window";
     EXPECT_EQ(occurrences(glimra.log(), "源窗口已销毁，自动关闭小窗 id=" + std::to_string(closed)), 1u);
     before = visibleWindowsOf(glimra.pid());
