@@ -19,7 +19,8 @@
 namespace {
 
 using testsupport::GlimraOnDesktop, testsupport::X11Client, testsupport::occurrences, testsupport::openTestDisplay,
-    testsupport::runTool, testsupport::statusButtonOf, testsupport::visibleWindowsOf, testsupport::waitUntil;
+    testsupport::runTool, testsupport::statusButtonOf, testsupport::visibleWindowsOf, testsupport::waitUntil,
+    testsupport::colourAt, testsupport::geometryOf, testsupport::pixelsOf;
 using ConnectionPtr = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
 
 // The window that the window manager names itself through on the root.
@@ -119,16 +120,14 @@ TEST(X11DestroyedWindows, AWindowMadeWithAClosedSourcesIdGetsNoMiniWindowOfIt)
     xcb_change_property(next, XCB_PROP_MODE_REPLACE, closed, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 10, "next\0Next\0");
     xcb_map_window(next, closed);
     xcb_flush(next);
-    const auto showsRed = [](unsigned long window) {
-        const Geometry shown = geometryOf(window);
-        return colourAt(pixelsOf(window), shown.width / 2, shown.height / 2) == red;
+    const auto showsRed = [](unsigned long w) {
+        return colourAt(pixelsOf(w), geometryOf(w).width / 2, geometryOf(w).height / 2) == red;
     };
-    bool showedTheNewWindow = false;
+    bool sawRed = false;
     const auto closedOrRed = [&] {
-        return (showedTheNewWindow = showsRed(mini)) || occurrences(glimra.log(), "小窗镜像: 现在 0 个小窗") == 1;
+        return (sawRed = showsRed(mini)) || occurrences(glimra.log(), "小窗镜像: 现在 0 个小窗") == 1;
     };
-    EXPECT_TRUE(waitUntil(closedOrRed, 30)) << "the closed terminal's mini window stays";
-    EXPECT_FALSE(showedTheNewWindow) << "the new window shows in the closed one's mini window";
+    EXPECT_TRUE(waitUntil(closedOrRed, 30) && !sawRed) << "the old mini window stays or shows the new window";
     EXPECT_EQ(occurrences(glimra.log(), "源窗口已销毁，自动关闭小窗 id=" + std::to_string(closed)), 1u);
     before = visibleWindowsOf(glimra.pid());
     glimra.process().signal(SIGUSR2);
