@@ -357,25 +357,39 @@ TEST_F(X11StatusNotifierTray, AFloodOfHostSignalsIsAskedAboutOnce)
     EXPECT_LE(hostQuestions() - before, 2);
 }
 
-// A watcher that refuses the item, that hides from its introspection whether a tray
-// shows the items, or that answers with wrong types (Qt's icons then go to an XEmbed
-// tray) leaves glimra its own button, and an XEmbed tray that comes takes the item.
+// A watcher that refuses the item, that answers its list of items with another type, that
+// hides from its introspection whether a tray shows the items, or that answers that with
+// a wrong type (Qt's icons then go to an XEmbed tray) leaves glimra its own button, and
+// an XEmbed tray that comes takes the item where Qt's icons go to one.
 TEST_F(X11StatusNotifierTray, AWatcherThatRefusesTheItemOrHidesItsHostLeavesTheOwnButton)
 {
-    for (const std::string mode : {"refuses-items", "hides-host-property", "wrong-types"}) {
+    for (const std::string mode : {"refuses-items", "wrong-typed-items", "hides-host-property", "wrong-types"}) {
         SCOPED_TRACE(mode);
         const auto tray = startTray(scratch.path() + "/" + mode, mode);
         const auto glimra = launchGlimra();
         ASSERT_TRUE(glimra->process().started()) << glimra->err();
         unsigned long button = 0;
         EXPECT_TRUE(waitUntil([&] { return (button = statusButtonOf(glimra->pid())) != 0; })) << glimra->log();
-        if (mode == "refuses-items") continue;
+        if (mode == "refuses-items" || mode == "wrong-typed-items") continue;
         X11Client xembedTray({"trayer", "--edge", "top", "--align", "right", "--SetDockType", "true"});
         ASSERT_NE(xembedTray.waitForWindow("trayer"), 0u);
         EXPECT_TRUE(waitUntil([&] { return occurrences(glimra->log(), "status item: system tray") == 1; }))
             << glimra->log();
         EXPECT_TRUE(waitUntil([&] { return !isVisibleWindowOf(glimra->pid(), button); }));
     }
+}
+
+// A watcher that never answers (a hung panel) counts as none: the item shows at once, not
+// once the toolkit's question to the watcher gave up after 25 s; the XEmbed tray beside
+// it had the toolkit ask. The bound of 10 s is far above a launch's time under load and
+// far below those 25 s.
+TEST_F(X11StatusNotifierTray, AWatcherThatNeverAnswersHoldsNothingUp)
+{
+    const auto tray = startTray(scratch.path() + "/items", "silent");
+    X11Client xembedTray({"trayer", "--edge", "top", "--align", "right", "--SetDockType", "true"});
+    ASSERT_NE(xembedTray.waitForWindow("trayer"), 0u);
+    const auto glimra = launchGlimra();
+    EXPECT_TRUE(glimra->ready(10)) << glimra->log();
 }
 
 }  // namespace

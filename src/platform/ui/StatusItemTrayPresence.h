@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace x11 {
 class TraySelectionWatch;
@@ -19,8 +20,10 @@ namespace ui {
 // trays come and go (a panel that restarts). Qt settles once, at its first tray icon,
 // which tray its icons speak to for the whole process: a StatusNotifierItem host over
 // D-Bus when the session bus's watcher then says one shows the items, else an XEmbed tray
-// (the owner of _NET_SYSTEM_TRAY_S<screen>). Only that kind counts from then on. Main
-// thread only; on a window system only.
+// (the owner of _NET_SYSTEM_TRAY_S<screen>). Only that kind counts from then on. Qt asks
+// the watcher on the main thread and waits up to 25 s for one that hangs: its first icon
+// is made only once the watcher answered (or none runs), and until then no tray counts.
+// Main thread only; on a window system only.
 class StatusItemTrayPresence : public QObject {
     Q_OBJECT
 
@@ -32,22 +35,30 @@ public:
     explicit StatusItemTrayPresence(std::function<void()> changed);
     ~StatusItemTrayPresence() override;
 
-    Kind kind() const { return kind_; }
+    // Which tray Qt's icons speak to; asked only while present().
+    Kind kind() const { return *kind_; }
     bool present() const;
 
 private slots:
-    // The watcher came (again) or its hosts changed: asks it anew.
+    // The watcher's hosts changed: asks it anew.
     void askWatcher();
 
 private:
-    void watchStatusNotifierHosts();
+    void watcherCame();
+    void watcherLeft();
+    // Asks the watcher what Qt asks it before its first icon, and settles the kind by the
+    // answer; `wait` holds the caller for the answer, at most the time given.
+    void askWhatQtAsks(int timeoutMs, bool wait);
+    void settle(Kind kind);
+    // Follows the trays of the kind; a host is taken to show the items as said.
+    void follow(Kind kind, bool hostShowsItems);
     void setHostShowsItems(bool shows);
     void tellChange();
 
-    const Kind kind_;
+    std::optional<Kind> kind_;
     std::function<void()> changed_;
     bool hostShowsItems_ = false;
-    // An answer is stale once the watcher left after the question was asked.
+    // An answer is stale once the watcher left, or another question went, after it was asked.
     std::uint64_t question_ = 0;
     bool asking_ = false;
     // The hosts changed while a question was out.

@@ -8,7 +8,9 @@
 //
 // A hostile MODE: "refuses-items" refuses every item (AccessDenied); "hides-host-property"
 // answers only whether a tray shows the items, and leaves that out of its introspection;
-// "wrong-types" declares whether a tray shows the items a boolean but answers a string.
+// "wrong-types" declares whether a tray shows the items a boolean but answers a string;
+// "wrong-typed-items" takes items but answers its list of them with one string naming the
+// last; "silent" answers nothing, as a hung panel.
 //
 //   glimra_test_tray_watcher BUS-ADDRESS ITEMS-FILE [MODE]
 
@@ -23,7 +25,8 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstring>
+#include <map>
+#include <string>
 
 class StatusNotifierWatcher : public QObject {
     Q_OBJECT
@@ -88,61 +91,78 @@ private:
     mutable int hostQuestions_ = 0;
 };
 
-// A watcher made by hand: it answers whether a tray shows the items, and either leaves
-// that question out of its introspection or answers it with a string; nothing else.
+// A watcher made by hand, for the hostile modes but "refuses-items".
 class HandMadeWatcher : public QDBusVirtualObject {
 public:
-    explicit HandMadeWatcher(bool wrongTypes) : wrongTypes_(wrongTypes) {}
+    enum class Mode { hidesHostProperty, wrongTypes, wrongTypedItems, silent };
+    explicit HandMadeWatcher(Mode mode) : mode_(mode) {}
 
     QString introspect(const QString&) const override
     {
+        QString properties = QStringLiteral("    <property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>\n");
+        if (mode_ != Mode::hidesHostProperty)
+            properties += QStringLiteral("    <property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>\n");
+        if (mode_ == Mode::wrongTypedItems)
+            properties += QStringLiteral("    <property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>\n");
         return QStringLiteral("  <interface name=\"org.kde.StatusNotifierWatcher\">\n"
-                              "    <method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" direction=\"in\"/></method>\n"
-                              "    <property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>\n") +
-               (wrongTypes_ ? QStringLiteral("    <property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>\n")
-                            : QString()) +
-               QStringLiteral("  </interface>\n");
+                              "    <method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" direction=\"in\"/></method>\n") +
+               properties + QStringLiteral("  </interface>\n");
     }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        if (mode_ == Mode::silent) return true;
         const QString asked = message.member() == QStringLiteral("Get") ? message.arguments().value(1).toString() : QString();
-        const QVariant host = wrongTypes_ ? QVariant(QStringLiteral("true")) : QVariant(true);
-        if (message.member() == QStringLiteral("Introspect"))
+        const QVariant host = mode_ == Mode::wrongTypes ? QVariant(QStringLiteral("true")) : QVariant(true);
+        if (message.member() == QStringLiteral("Introspect")) {
             connection.send(message.createReply(QStringLiteral("<node>\n") + introspect({}) + QStringLiteral("</node>\n")));
-        else if (asked == QStringLiteral("IsStatusNotifierHostRegistered"))
+        } else if (asked == QStringLiteral("IsStatusNotifierHostRegistered")) {
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(host))));
-        else
+        } else if (mode_ == Mode::wrongTypedItems && message.member() == QStringLiteral("RegisterStatusNotifierItem")) {
+            lastItem_ = message.service();
+            connection.send(message.createReply());
+        } else if (mode_ == Mode::wrongTypedItems && asked == QStringLiteral("RegisteredStatusNotifierItems")) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(lastItem_))));
+        } else {
             connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
+        }
         return true;
     }
 
 private:
-    const bool wrongTypes_;
+    const Mode mode_;
+    QString lastItem_;
 };
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const char* mode = argc == 4 ? argv[3] : "";
-    const bool refusesItems = std::strcmp(mode, "refuses-items") == 0;
-    const bool hidesHostProperty = std::strcmp(mode, "hides-host-property") == 0;
-    const bool wrongTypes = std::strcmp(mode, "wrong-types") == 0;
-    if ((argc != 3 && argc != 4) || (argc == 4 && !refusesItems && !hidesHostProperty && !wrongTypes)) {
-        std::fprintf(stderr, "usage: %s BUS-ADDRESS ITEMS-FILE [refuses-items|hides-host-property|wrong-types]\n",
+    const std::map<std::string, HandMadeWatcher::Mode> handMadeModes{
+        {"hides-host-property", HandMadeWatcher::Mode::hidesHostProperty},
+        {"wrong-types", HandMadeWatcher::Mode::wrongTypes},
+        {"wrong-typed-items", HandMadeWatcher::Mode::wrongTypedItems},
+        {"silent", HandMadeWatcher::Mode::silent}};
+    const std::string mode = argc == 4 ? argv[3] : "";
+    const bool refusesItems = mode == "refuses-items";
+    const auto handMade = handMadeModes.find(mode);
+    if ((argc != 3 && argc != 4) || (argc == 4 && !refusesItems && handMade == handMadeModes.end())) {
+        std::fprintf(stderr,
+                     "usage: %s BUS-ADDRESS ITEMS-FILE "
+                     "[refuses-items|hides-host-property|wrong-types|wrong-typed-items|silent]\n",
                      argv[0]);
         return 2;
     }
     QDBusConnection bus = QDBusConnection::connectToBus(QString::fromLocal8Bit(argv[1]), QStringLiteral("tray"));
     QFile itemsFile(QString::fromLocal8Bit(argv[2]));
     StatusNotifierWatcher watcher(itemsFile, refusesItems);
-    HandMadeWatcher handMadeWatcher(wrongTypes);
+    HandMadeWatcher handMadeWatcher(handMade != handMadeModes.end() ? handMade->second : HandMadeWatcher::Mode::silent);
     const QString path = QStringLiteral("/StatusNotifierWatcher");
     // The object before the name: whoever sees the name may ask the object at once.
     if (!bus.isConnected() ||
-        !(hidesHostProperty || wrongTypes ? bus.registerVirtualObject(path, &handMadeWatcher)
-                            : bus.registerObject(path, &watcher,
-                                                 QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
-                                                     QDBusConnection::ExportAllSignals)) ||
+        !(handMade != handMadeModes.end()
+              ? bus.registerVirtualObject(path, &handMadeWatcher)
+              : bus.registerObject(path, &watcher,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                       QDBusConnection::ExportAllSignals)) ||
         !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")) ||
         !itemsFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         std::fprintf(stderr, "the watcher could not take its place on the bus\n");
