@@ -5,6 +5,7 @@
 #include "panels/rules/PanelGeometry.h"
 #include "panels/rules/PanelLayoutLog.h"
 #include "panels/PipPanel.h"
+#include "platform/ui/StatusItemButton.h"
 
 using panels::WindowCorner, panels::arrangedLine, panels::layoutFrames, panels::pipSize, panels::rightEdgeArrangement,
     panels::sourceAspect;
@@ -43,7 +44,7 @@ void PipPanel::tileAll()
     for (const ScreenGroup& group : groups) {
         std::vector<core::Size> sizes;
         for (PipPanel* panel : group.panels) sizes.push_back(panel->frame().size);
-        const auto frames = layoutFrames(sizes, group.screen.visibleFrame, corner);
+        const auto frames = layoutFrames(sizes, ui::clearOfStatusButtons(group.screen.visibleFrame), corner);
         // No frames: the visible frame leaves no room inside the margins.
         if (frames.size() != group.panels.size()) continue;
         for (std::size_t i = 0; i < frames.size(); ++i) group.panels[i]->setFrame(clearOfVirtualScreens(frames[i]));
@@ -76,7 +77,7 @@ void PipPanel::arrangeAllPips(const std::map<PipPanel*, core::Size>& sizes)
             const auto given = sizes.find(panel);
             groupSizes.push_back(given != sizes.end() ? given->second : panel->frame().size);
         }
-        const auto frames = rightEdgeArrangement(groupSizes, screen->visibleFrame);
+        const auto frames = rightEdgeArrangement(groupSizes, ui::clearOfStatusButtons(screen->visibleFrame));
         if (frames.size() != group.size()) continue;
         for (std::size_t i = 0; i < frames.size(); ++i) {
             PipPanel* panel = group[i];

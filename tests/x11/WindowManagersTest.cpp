@@ -167,12 +167,19 @@ TEST_P(X11WindowManagers, OwnWindowsShowEverywhereUnmarkedAndStayWhereTheyAsk)
     checkShownAndUnmarked("made");
     for (const unsigned long window : minis) checkShownWhereItStays(window);
 
-    // Without a tray the button stands in its strip at the top right, and the work area,
-    // where the window manager publishes one (tiling ones do not), loses that strip only.
+    // Without a tray the button stands in its strip at the top right, clear of the mini
+    // windows, and the work area, where the window manager publishes one (tiling ones do
+    // not), loses that strip only.
     if (button) {
         const Geometry place = clientAreaOf(button);
         EXPECT_EQ(place.y, 0);
         EXPECT_EQ(place.x + place.width, screenWidth() - 8);
+        for (const unsigned long window : minis) {
+            const Geometry mini = clientAreaOf(window);
+            EXPECT_TRUE(mini.y >= place.y + place.height || mini.x >= place.x + place.width ||
+                        mini.x + mini.width <= place.x)
+                << "mini window at " << mini.x << "," << mini.y << " " << mini.width << "x" << mini.height;
+        }
         EXPECT_TRUE(!manager.publishesWorkArea || waitUntil([] {
             return runTool({"xprop", "-root", "_NET_WORKAREA"}).find("= 0, 24, 1920, 1056") != std::string::npos;
         })) << runTool({"xprop", "-root", "_NET_WORKAREA"});
@@ -232,6 +239,39 @@ TEST(X11WithoutActiveWindow, TheFocusedWindowIsTheOneMirrored)
     ASSERT_NE(mini, 0u) << glimra.log();
     EXPECT_NE(propertyOf(mini, "_NET_WM_NAME").find("XTerm"), std::string::npos) << propertyOf(mini, "_NET_WM_NAME");
     EXPECT_EQ(glimra.quit(), 0) << glimra.err();
+}
+
+// A window manager takes the windows mapped before it came as it finds them: i3 made the
+// status button a dock bar across the screen, and kept it so through a restart. The button
+// keeps its size and place.
+TEST(X11WindowManagerComingLater, TheStatusButtonKeepsItsSizeAndPlace)
+{
+    if (runTool({"sh", "-c", "command -v i3"}).empty()) GTEST_SKIP() << "i3 is not installed";
+    TestDisplay display("1920x1080x24", std::vector<std::string>{});
+    ASSERT_TRUE(display.ready()) << "no X server came up";
+    GlimraOnDesktop glimra;
+    ASSERT_TRUE(glimra.ready()) << glimra.err();
+    const auto buttonPlace = [&] {
+        const unsigned long button = statusButtonOf(glimra.pid());
+        return button ? clientAreaOf(button) : Geometry{};
+    };
+    const Geometry place = buttonPlace();
+    ASSERT_GT(place.width, 0);
+    ASSERT_LT(place.width, 100);
+
+    const TempDir folder;
+    writeFile(folder.path() + "/config", "# i3 config file (v4)\nfont pango:monospace 8\n");
+    X11Client i3({"env", "HOME=" + folder.path(), "i3", "-c", folder.path() + "/config"});
+    // i3 answers on its socket once it took the windows it found.
+    const auto answers = [] { return runTool({"i3-msg", "-t", "get_version"}).find("major") != std::string::npos; };
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "i3 restarted" : "i3 came");
+        if (restarted) runTool({"i3-msg", "restart"});
+        ASSERT_TRUE(waitUntil(answers, 20));
+        EXPECT_TRUE(waitUntil([&] { return buttonPlace() == place; }))
+            << "the button is at " << buttonPlace().x << "," << buttonPlace().y << " " << buttonPlace().width << "x"
+            << buttonPlace().height;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, X11WindowManagers,

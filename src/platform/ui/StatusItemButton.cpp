@@ -164,6 +164,10 @@ StatusItemButton::StatusItemButton(StatusItem& item) : item_(item), window_(make
     displayObserver_ = desktop::displays().addConfigurationObserver([] { relayout(); });
     relayout();
     window_->orderFront();
+    if (hasWindowSystem())
+        windowManager_ = x11::watchWindowManager([this] {
+            dispatch::main().async(lifetime_.guard([](StatusItemButton& self) { self.followWindowManager(); }));
+        });
 }
 
 StatusItemButton::~StatusItemButton()
@@ -190,6 +194,20 @@ void StatusItemButton::remakeWindow()
     item_.tellNotice("status item: own button made again (another client destroyed it)");
 }
 
+void StatusItemButton::followWindowManager()
+{
+    // A window manager takes the windows mapped before it came as they are: i3 makes a
+    // dock a bar across the screen, where the button would bypass it were it mapped now.
+    if (window_->windowFlags().testFlag(Qt::BypassWindowManagerHint) == x11::windowManagerPlacesMappedWindows())
+        return;
+    // Shown anew with the flags that fit. Laid out before, it shows where it was, not where
+    // the window manager had it; after, its new window claims the band again.
+    window_->orderOut();
+    relayout();
+    window_->orderFront();
+    relayout();
+}
+
 core::Rect StatusItemButton::frame() const { return window_->frame(); }
 
 void StatusItemButton::contentChanged()
@@ -213,6 +231,14 @@ void StatusItemButton::relayout()
         window.update();
         right -= width;
     }
+}
+
+core::Rect clearOfStatusButtons(const core::Rect& area)
+{
+    if (buttons().empty() || !hasWindowSystem()) return area;
+    const auto strip = statusStrip();
+    if (!strip || !strip->intersects(area)) return area;
+    return core::Rect(area.minX(), area.minY(), area.width(), std::max(0.0, strip->minY() - area.minY()));
 }
 
 }  // namespace ui

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace x11 {
+class WindowManagerWatch;
+}
+
 namespace ui {
 
 class StatusItem;
@@ -30,12 +34,21 @@ private:
     std::unique_ptr<StatusItemButtonWindow> makeWindow();
     // Another client destroyed the button: a new one takes its place.
     void remakeWindow();
+    // Another window manager came: the button shows anew where it asks not to be managed
+    // as it was.
+    void followWindowManager();
 
     StatusItem& item_;
     // Gone with the button, for a remake still waiting on the main queue.
     dispatch::Lifetime<StatusItemButton> lifetime_{this};
     std::unique_ptr<StatusItemButtonWindow> window_;
     desktop::Token displayObserver_ = 0;
+    std::unique_ptr<x11::WindowManagerWatch> windowManager_;
 };
+
+// The area without the status strip where own buttons show in it. On a real desktop whose
+// window manager keeps no work area off the buttons (tiling ones), windows placed in that
+// area stay clear of them.
+core::Rect clearOfStatusButtons(const core::Rect& area);
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace x11 {
 namespace {
@@ -32,9 +33,20 @@ std::string windowManagerName(xcb_connection_t* connection)
     return read(checkWindow, qtAtom("_NET_WM_NAME"), qtAtom("UTF8_STRING"));
 }
 
+// Whether the event tells that a window manager named its check window: another one came,
+// or one restarted. Qt hears the root's property changes, or has them relayed.
+bool namesWindowManagerAnew(const QByteArray& type, const void* message)
+{
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    return notify->window == qtRoot() && notify->atom == qtAtom("_NET_SUPPORTING_WM_CHECK");
+}
+
 // Read at the first showing after the window manager named a check window: a read at each
 // showing would stall it on a busy server, and a window manager that replaces another names
-// a new one. Qt hears the root's property changes, or has them relayed.
+// a new one.
 class WindowManagerName : public QAbstractNativeEventFilter {
 public:
     WindowManagerName()
@@ -55,14 +67,11 @@ public:
         }
         return name_;
     }
+    void forget() { known_ = false; }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify->window == qtRoot() && notify->atom == qtAtom("_NET_SUPPORTING_WM_CHECK")) known_ = false;
+        if (namesWindowManagerAnew(type, message)) forget();
         return false;
     }
 
@@ -71,11 +80,34 @@ private:
     bool known_ = false;
 };
 
-const std::string& windowManagerName()
+WindowManagerName& followedName()
 {
     static WindowManagerName followed;
-    return followed.name();
+    return followed;
 }
+
+const std::string& windowManagerName() { return followedName().name(); }
+
+class CheckWindowWatch : public WindowManagerWatch, public QAbstractNativeEventFilter {
+public:
+    explicit CheckWindowWatch(std::function<void()> changed) : changed_(std::move(changed))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~CheckWindowWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (!namesWindowManagerAnew(type, message)) return false;
+        // Told the new name, whichever filter hears the event first.
+        followedName().forget();
+        changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 }  // namespace
 
@@ -106,6 +138,12 @@ void floatOnEveryWorkspace(xcb_window_t window)
 bool windowManagerPlacesMappedWindows()
 {
     return qtConnection() && (windowManagerName() == "awesome" || windowManagerName() == "i3");
+}
+
+std::unique_ptr<WindowManagerWatch> watchWindowManager(std::function<void()> changed)
+{
+    if (!qtConnection() || !QCoreApplication::instance()) return nullptr;
+    return std::make_unique<CheckWindowWatch>(std::move(changed));
 }
 
 void reserveTopBand(xcb_window_t window, std::uint32_t bottom, std::uint32_t left, std::uint32_t right)

@@ -3,6 +3,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace x11 {
@@ -20,6 +22,15 @@ void floatOnEveryWorkspace(xcb_window_t window);
 // windows by its rules, i3 a floating window as far below its place as its title bar is
 // high (and only then drops the bar). A panel then bypasses it. Main thread only.
 bool windowManagerPlacesMappedWindows();
+
+// Tells, on the main thread, each time a window manager names itself anew (another came,
+// or one restarted), until it is destroyed; windowManagerPlacesMappedWindows() then
+// answers for it. None where Qt is not on X11. Main thread only.
+class WindowManagerWatch {
+public:
+    virtual ~WindowManagerWatch() = default;
+};
+std::unique_ptr<WindowManagerWatch> watchWindowManager(std::function<void()> changed);
 
 // Keeps the window manager's work area, and so the displays' visible frames, clear of the
 // band along the top of the root window down to bottom between left and right (root
