@@ -251,26 +251,20 @@ TEST(X11WindowManagerComingLater, TheStatusButtonKeepsItsSizeAndPlace)
     ASSERT_TRUE(display.ready()) << "no X server came up";
     GlimraOnDesktop glimra;
     ASSERT_TRUE(glimra.ready()) << glimra.err();
-    const auto buttonPlace = [&] {
-        const unsigned long button = statusButtonOf(glimra.pid());
-        return button ? clientAreaOf(button) : Geometry{};
-    };
-    const Geometry place = buttonPlace();
-    ASSERT_GT(place.width, 0);
-    ASSERT_LT(place.width, 100);
+    const auto place = [&] { return clientAreaOf(statusButtonOf(glimra.pid())); };
+    const Geometry before = place();
+    ASSERT_TRUE(before.width > 0 && before.width < 100);
 
     const TempDir folder;
     writeFile(folder.path() + "/config", "# i3 config file (v4)\nfont pango:monospace 8\n");
     X11Client i3({"env", "HOME=" + folder.path(), "i3", "-c", folder.path() + "/config"});
-    // i3 answers on its socket once it took the windows it found.
-    const auto answers = [] { return runTool({"i3-msg", "-t", "get_version"}).find("major") != std::string::npos; };
     for (const bool restarted : {false, true}) {
-        SCOPED_TRACE(restarted ? "i3 restarted" : "i3 came");
         if (restarted) runTool({"i3-msg", "restart"});
-        ASSERT_TRUE(waitUntil(answers, 20));
-        EXPECT_TRUE(waitUntil([&] { return buttonPlace() == place; }))
-            << "the button is at " << buttonPlace().x << "," << buttonPlace().y << " " << buttonPlace().width << "x"
-            << buttonPlace().height;
+        // i3 answers on its socket once it took the windows it found.
+        ASSERT_TRUE(waitUntil([] { return runTool({"i3-msg", "-t", "get_version"}).find("major") != std::string::npos; }));
+        EXPECT_TRUE(waitUntil([&] { return place() == before; }))
+            << (restarted ? "restarted: " : "") << place().x << "," << place().y << " " << place().width << "x"
+            << place().height;
     }
 }
 

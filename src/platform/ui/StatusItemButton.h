@@ -34,8 +34,8 @@ private:
     std::unique_ptr<StatusItemButtonWindow> makeWindow();
     // Another client destroyed the button: a new one takes its place.
     void remakeWindow();
-    // Another window manager came: the button shows anew where it asks not to be managed
-    // as it was.
+    // Another window manager came: the button shows anew where it is to be handled
+    // otherwise than it was shown for.
     void followWindowManager();
 
     StatusItem& item_;

@@ -25,8 +25,8 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <map>
 #include <string>
+#include <utility>
 
 class StatusNotifierWatcher : public QObject {
     Q_OBJECT
@@ -91,36 +91,35 @@ private:
     mutable int hostQuestions_ = 0;
 };
 
-// A watcher made by hand, for the hostile modes but "refuses-items".
+// A watcher made by hand, in the hostile modes but "refuses-items".
 class HandMadeWatcher : public QDBusVirtualObject {
 public:
-    enum class Mode { hidesHostProperty, wrongTypes, wrongTypedItems, silent };
-    explicit HandMadeWatcher(Mode mode) : mode_(mode) {}
+    explicit HandMadeWatcher(std::string mode) : mode_(std::move(mode)) {}
 
     QString introspect(const QString&) const override
     {
-        QString properties = QStringLiteral("    <property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>\n");
-        if (mode_ != Mode::hidesHostProperty)
-            properties += QStringLiteral("    <property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>\n");
-        if (mode_ == Mode::wrongTypedItems)
-            properties += QStringLiteral("    <property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>\n");
         return QStringLiteral("  <interface name=\"org.kde.StatusNotifierWatcher\">\n"
-                              "    <method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" direction=\"in\"/></method>\n") +
-               properties + QStringLiteral("  </interface>\n");
+                              "    <method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" direction=\"in\"/></method>\n"
+                              "    <property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>\n") +
+               (mode_ != "hides-host-property"
+                    ? QStringLiteral("    <property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>\n")
+                    : QString()) +
+               QStringLiteral("  </interface>\n");
     }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (mode_ == Mode::silent) return true;
+        if (mode_ == "silent") return true;
         const QString asked = message.member() == QStringLiteral("Get") ? message.arguments().value(1).toString() : QString();
-        const QVariant host = mode_ == Mode::wrongTypes ? QVariant(QStringLiteral("true")) : QVariant(true);
+        const QVariant host = mode_ == "wrong-types" ? QVariant(QStringLiteral("true")) : QVariant(true);
+        const bool itemsAnswered = mode_ == "wrong-typed-items";
         if (message.member() == QStringLiteral("Introspect")) {
             connection.send(message.createReply(QStringLiteral("<node>\n") + introspect({}) + QStringLiteral("</node>\n")));
         } else if (asked == QStringLiteral("IsStatusNotifierHostRegistered")) {
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(host))));
-        } else if (mode_ == Mode::wrongTypedItems && message.member() == QStringLiteral("RegisterStatusNotifierItem")) {
+        } else if (itemsAnswered && message.member() == QStringLiteral("RegisterStatusNotifierItem")) {
             lastItem_ = message.service();
             connection.send(message.createReply());
-        } else if (mode_ == Mode::wrongTypedItems && asked == QStringLiteral("RegisteredStatusNotifierItems")) {
+        } else if (itemsAnswered && asked == QStringLiteral("RegisteredStatusNotifierItems")) {
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(lastItem_))));
         } else {
             connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
@@ -129,40 +128,32 @@ public:
     }
 
 private:
-    const Mode mode_;
+    const std::string mode_;
     QString lastItem_;
 };
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const std::map<std::string, HandMadeWatcher::Mode> handMadeModes{
-        {"hides-host-property", HandMadeWatcher::Mode::hidesHostProperty},
-        {"wrong-types", HandMadeWatcher::Mode::wrongTypes},
-        {"wrong-typed-items", HandMadeWatcher::Mode::wrongTypedItems},
-        {"silent", HandMadeWatcher::Mode::silent}};
     const std::string mode = argc == 4 ? argv[3] : "";
     const bool refusesItems = mode == "refuses-items";
-    const auto handMade = handMadeModes.find(mode);
-    if ((argc != 3 && argc != 4) || (argc == 4 && !refusesItems && handMade == handMadeModes.end())) {
-        std::fprintf(stderr,
-                     "usage: %s BUS-ADDRESS ITEMS-FILE "
-                     "[refuses-items|hides-host-property|wrong-types|wrong-typed-items|silent]\n",
-                     argv[0]);
+    const bool handMade =
+        mode == "hides-host-property" || mode == "wrong-types" || mode == "wrong-typed-items" || mode == "silent";
+    if ((argc != 3 && argc != 4) || (argc == 4 && !refusesItems && !handMade)) {
+        std::fprintf(stderr, "usage: %s BUS-ADDRESS ITEMS-FILE [MODE]\n", argv[0]);
         return 2;
     }
     QDBusConnection bus = QDBusConnection::connectToBus(QString::fromLocal8Bit(argv[1]), QStringLiteral("tray"));
     QFile itemsFile(QString::fromLocal8Bit(argv[2]));
     StatusNotifierWatcher watcher(itemsFile, refusesItems);
-    HandMadeWatcher handMadeWatcher(handMade != handMadeModes.end() ? handMade->second : HandMadeWatcher::Mode::silent);
+    HandMadeWatcher handMadeWatcher(mode);
     const QString path = QStringLiteral("/StatusNotifierWatcher");
     // The object before the name: whoever sees the name may ask the object at once.
     if (!bus.isConnected() ||
-        !(handMade != handMadeModes.end()
-              ? bus.registerVirtualObject(path, &handMadeWatcher)
-              : bus.registerObject(path, &watcher,
-                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
-                                       QDBusConnection::ExportAllSignals)) ||
+        !(handMade ? bus.registerVirtualObject(path, &handMadeWatcher)
+                   : bus.registerObject(path, &watcher,
+                                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                            QDBusConnection::ExportAllSignals)) ||
         !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")) ||
         !itemsFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         std::fprintf(stderr, "the watcher could not take its place on the bus\n");
