@@ -258,10 +258,11 @@ TEST(X11WindowManagerComingLater, TheStatusButtonKeepsItsSizeAndPlace)
     const TempDir folder;
     writeFile(folder.path() + "/config", "# i3 config file (v4)\nfont pango:monospace 8\n");
     X11Client i3({"env", "HOME=" + folder.path(), "i3", "-c", folder.path() + "/config"});
+    // i3 answers on its socket once it took the windows it found.
+    const auto answers = [] { return runTool({"i3-msg", "-t", "get_version"}).find("major") != std::string::npos; };
     for (const bool restarted : {false, true}) {
         if (restarted) runTool({"i3-msg", "restart"});
-        // i3 answers on its socket once it took the windows it found.
-        ASSERT_TRUE(waitUntil([] { return runTool({"i3-msg", "-t", "get_version"}).find("major") != std::string::npos; }));
+        ASSERT_TRUE(waitUntil(answers, 20));
         EXPECT_TRUE(waitUntil([&] { return place() == before; }))
             << (restarted ? "restarted: " : "") << place().x << "," << place().y << " " << place().width << "x"
             << place().height;

@@ -198,8 +198,7 @@ void StatusItemButton::followWindowManager()
 {
     // A window manager takes the windows mapped before it came as they are: i3 makes a
     // dock a bar across the screen, where the button would bypass it were it mapped now.
-    if (window_->windowFlags().testFlag(Qt::BypassWindowManagerHint) == x11::windowManagerPlacesMappedWindows())
-        return;
+    if (window_->windowFlags().testFlag(Qt::BypassWindowManagerHint) == x11::windowManagerPlacesMappedWindows()) return;
     // Shown anew with the flags that fit. Laid out before, it shows where it was, not where
     // the window manager had it; after, its new window claims the band again.
     window_->orderOut();

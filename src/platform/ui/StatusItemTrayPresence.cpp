@@ -49,8 +49,8 @@ bool saysHostShowsItems(const QDBusMessage& answer)
 
 QDBusMessage introspectionQuestion()
 {
-    return QDBusMessage::createMethodCall(watcherService, watcherPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                          QStringLiteral("Introspect"));
+    return QDBusMessage::createMethodCall(
+        watcherService, watcherPath, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
 }
 
 // Qt reads the answer through the watcher's introspection: a watcher that answers without
@@ -94,6 +94,9 @@ std::optional<StatusItemTrayPresence::Kind>& settledKind()
     static std::optional<StatusItemTrayPresence::Kind> kind;
     return kind;
 }
+
+// Qt settles at its first icon, which this makes and drops.
+void haveQtSettle() { const QSystemTrayIcon first; }
 
 }  // namespace
 
@@ -177,9 +180,8 @@ void StatusItemTrayPresence::askWhatQtAsks(int timeoutMs, bool wait)
 void StatusItemTrayPresence::settle(Kind kind)
 {
     settledKind() = kind;
-    // Qt settles at its first icon: made now, while the watcher has just answered, Qt's
-    // own questions find it answering.
-    { const QSystemTrayIcon first; }
+    // Now, while the watcher has just answered, Qt's own questions find it answering.
+    haveQtSettle();
     // Only a watcher that says a host shows the items settles on one.
     follow(kind, true);
 }
