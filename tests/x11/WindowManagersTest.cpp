@@ -21,10 +21,11 @@
 // were after the hold key, and the status button where it asks, cutting only its strip.
 namespace {
 
-using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::NamedWindowManager, testsupport::TestDisplay,
-    testsupport::X11Client, testsupport::askForTwoWorkspaces, testsupport::clientAreaOf, testsupport::movePointerOnto,
-    testsupport::onWorkspace, testsupport::propertyOf, testsupport::runTool, testsupport::screenWidth,
-    testsupport::statusButtonOf, testsupport::viewable, testsupport::visibleWindowsOf, testsupport::waitUntil;
+using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::TempDir, testsupport::NamedWindowManager,
+    testsupport::TestDisplay, testsupport::X11Client, testsupport::askForTwoWorkspaces, testsupport::clientAreaOf,
+    testsupport::movePointerOnto, testsupport::onWorkspace, testsupport::propertyOf, testsupport::runTool,
+    testsupport::screenWidth, testsupport::statusButtonOf, testsupport::viewable, testsupport::visibleWindowsOf,
+    testsupport::waitUntil, testsupport::writeFile;
 
 struct WindowManager {
     std::string name;
