@@ -54,7 +54,7 @@ void AppDelegate::createPanel(const desktop::ShareableWindow& window, const pane
     // Placed before it is shown: the window manager shows it where it stays.
     PipPanel::tileAll();
     panel->orderFront();
-    if (focusRequest) panel->content->showTransientHint(L10n::t("已聚焦局部：单击不能固定预览"), focusHintSeconds);
+    if (focusRequest) panel->content->showTransientHint("已聚焦局部：单击不能固定预览", focusHintSeconds);
 }
 
 bool AppDelegate::frontExistingPanel(const desktop::ShareableWindow& window, bool focusRequest)
@@ -64,7 +64,7 @@ bool AppDelegate::frontExistingPanel(const desktop::ShareableWindow& window, boo
         panel->orderFront();
         panel->content->showChromeTemporarily();
         if (focusRequest)
-            panel->content->showTransientHint(L10n::t("此窗口已有小窗，不重复创建"), duplicateHintSeconds);
+            panel->content->showTransientHint("此窗口已有小窗，不重复创建", duplicateHintSeconds);
         return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "foundation/Diag.h"
 #include "foundation/TranslationTable.h"
 #include "platform/core/PreferredLanguages.h"
+#include "platform/core/TextFormat.h"
 #include "platform/defaults/SettingsTable.h"
 #include "platform/desktop/Desktop.h"
 
@@ -166,5 +167,7 @@ std::string t(const std::string& zh)
     if (lang == ResolvedLang::zhHans) return zh;
     return lookup(zh, tableFor(lang), languageCode(lang));
 }
+
+std::string Text::translated() const { return field_ ? core::formatText(t(key_), {*field_}) : t(key_); }
 
 }  // namespace L10n

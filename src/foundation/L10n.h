@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 // The user's interface-language choice, stored as "appLanguage".
 struct AppLang {
@@ -22,6 +24,19 @@ void choose(AppLang::Value language);
 // The text of a Simplified Chinese key in the effective language: the desktop's variant of
 // it where the desktop's conventions name a variant that has one. Any thread.
 std::string t(const std::string& zh);
+
+// A text kept untranslated, so that a view can lay it out again in a language chosen while
+// it shows: a key of t() and the value of its one "%@" field, which is shown as it is.
+class Text {
+public:
+    Text(const char* key) : key_(key) {}
+    Text(const char* key, std::string field) : key_(key), field_(std::move(field)) {}
+    std::string translated() const;
+
+private:
+    std::string key_;
+    std::optional<std::string> field_;
+};
 
 // Computed on every call from the setting and the system's preferred languages.
 ResolvedLang resolved();

@@ -14,7 +14,6 @@
 #include "panels/views/TopBarView.h"
 #include "parking/WindowParking.h"
 #include "platform/core/SystemLog.h"
-#include "platform/core/TextFormat.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/dispatch/WhileAlive.h"
 #include "platform/ui/Coordinates.h"
@@ -205,13 +204,13 @@ void PipPanel::installHostCallbacks()
         if (view) view->apply(std::move(frame));
     };
     mirror->onSourceFullscreen = [self] {
-        if (self) self->content->showFullscreenHint(L10n::t("全屏应用会导致预览失效，建议使用最大化"));
+        if (self) self->content->showFullscreenHint("全屏应用会导致预览失效，建议使用最大化");
     };
     mirror->onSourceFrozen = [onMain](bool frozen) {
         onMain([frozen](PipPanel& panel) {
             panel.content->setFullscreenHintActive(frozen);
             if (frozen)
-                panel.content->showHint(L10n::t("小窗打盹了，双击小窗打开原应用即可恢复"), panels::HintKind::doze);
+                panel.content->showHint("小窗打盹了，双击小窗打开原应用即可恢复", panels::HintKind::doze);
             else
                 panel.content->hideFreezeHint();
         });
@@ -223,7 +222,7 @@ void PipPanel::installHostCallbacks()
     mirror->onCaptureDead = [onMain] {
         onMain([](PipPanel& panel) {
             panel.content->setFullscreenHintActive(true);
-            panel.content->showHint(L10n::t("全屏应用不支持预览，建议使用最大化代替全屏"), panels::HintKind::captureDead);
+            panel.content->showHint("全屏应用不支持预览，建议使用最大化代替全屏", panels::HintKind::captureDead);
         });
     };
     mirror->onCaptureRecovered = [onMain] {
@@ -233,7 +232,7 @@ void PipPanel::installHostCallbacks()
         onMain([region](PipPanel& panel) { panel.content->setBaseContentRegion(region); });
     };
     mirror->onStartError = [self](std::string message) {
-        if (self) self->content->showHint(core::formatText(L10n::t("流启动失败：%@"), {message}));
+        if (self) self->content->showHint({"流启动失败：%@", message});
     };
     mirror->onStopped = [self](std::optional<std::string> message) {
         if (self) self->closePanel(false);
@@ -249,15 +248,15 @@ void PipPanel::selfCheck()
     if (delivered > 0 && applied > 0) return;
     if (delivered > 0) {
         Diag::log("3s自检: delivered=" + std::to_string(delivered) + " applied=0 → 帧状态异常");
-        content->showHint(L10n::t("收到画面流但帧状态异常，请查看控制台日志 [Glimra]"));
+        content->showHint("收到画面流但帧状态异常，请查看控制台日志 [Glimra]");
     } else if (desktop::permissions().screenCapturePreflight()) {
         Diag::log("3s自检: 无帧 但 preflightScreen=true → 源窗口可能受保护或流异常");
         content->showHint(
-            L10n::t("未收到画面：若刚授权过屏幕录制，请从菜单栏重启 Glimra 后重试；否则源窗口可能受系统保护（DRM）"));
+            "未收到画面：若刚授权过屏幕录制，请从菜单栏重启 Glimra 后重试；否则源窗口可能受系统保护（DRM）");
     } else {
         Diag::log("3s自检: 无帧 且 preflightScreen=false → 权限未生效");
         content->showHint(
-            L10n::t("屏幕录制权限未生效\n请在系统设置授权后，从菜单栏 Glimra 点「授权后重启 Glimra 以生效」"));
+            "屏幕录制权限未生效\n请在系统设置授权后，从菜单栏 Glimra 点「授权后重启 Glimra 以生效」");
     }
 }
 
@@ -299,7 +298,7 @@ void PipPanel::checkSourceAlive()
         switch (effect.kind) {
         case panels::AliveEffect::Kind::log: Diag::log(effect.text); break;
         case panels::AliveEffect::Kind::showClosingHint:
-            content->showHint(L10n::t("源窗口已关闭，即将自动收起…"), panels::HintKind::closing);
+            content->showHint("源窗口已关闭，即将自动收起…", panels::HintKind::closing);
             break;
         case panels::AliveEffect::Kind::withdrawClosingHint: content->withdrawClosingHint(); break;
         case panels::AliveEffect::Kind::setFrozenBanner:

@@ -94,7 +94,7 @@ void PipPanel::setRateValueAsDefault()
     content->topBar().setRateBadge(rate, panels::PanelDefaults::defaultFrameRate());
     applyDefaultFrameRateToAll();
     Diag::log(panels::frameRateDefaultLog(target.windowID, rate));
-    content->showTransientHint(L10n::t("已设为默认帧率"), setAsDefaultHintSeconds);
+    content->showTransientHint("已设为默认帧率", setAsDefaultHintSeconds);
 }
 
 void PipPanel::setOpacityValueAsDefault()
@@ -105,7 +105,7 @@ void PipPanel::setOpacityValueAsDefault()
     content->topBar().setOpacityBadge(value, panels::PanelDefaults::opacity());
     applyOpacityToAll();
     Diag::log(panels::opacityDefaultLog(target.windowID, value));
-    content->showTransientHint(L10n::t("已设为默认透明度"), setAsDefaultHintSeconds);
+    content->showTransientHint("已设为默认透明度", setAsDefaultHintSeconds);
 }
 
 void PipPanel::setSizeValueAsDefault()
@@ -116,7 +116,7 @@ void PipPanel::setSizeValueAsDefault()
     content->topBar().setSizeBadge(value, panels::PanelDefaults::defaultSizeMultiplier());
     applyDefaultSizeToAll();
     Diag::log(panels::sizeDefaultLog(target.windowID, value));
-    content->showTransientHint(L10n::t("已设为默认大小"), setAsDefaultHintSeconds);
+    content->showTransientHint("已设为默认大小", setAsDefaultHintSeconds);
 }
 
 // Without a compositing manager a translucent picture only darkens (nothing shows through

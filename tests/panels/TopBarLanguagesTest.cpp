@@ -17,8 +17,8 @@ class TopBarLanguagesTest : public PanelFixture {};
 
 // A top bar as wide as a default mini window (320 × 1.2) shows a short title with its
 // pinned or paused mark whole in every language, and no pinned mark is wider than the
-// Chinese one: wherever that one shows whole, so does every translation. A bar on screen
-// takes a language as it is chosen.
+// Chinese one: wherever that one shows whole, so does every translation. A bar on screen,
+// and its menu while open, take a language as it is chosen.
 TEST_F(TopBarLanguagesTest, TheStateMarksFitTheDefaultWidthInEveryLanguage)
 {
     views::TopBarView bar;
@@ -26,11 +26,13 @@ TEST_F(TopBarLanguagesTest, TheStateMarksFitTheDefaultWidthInEveryLanguage)
     bar.show();
     bar.baseTitle = "Notes · Notes";
     bar.paused = true;
+    bar.showRateMenu();
     const QFontMetricsF metrics(bar.titleLabel->font());
     const double chinese = metrics.horizontalAdvance(QString::fromStdString("  〔固定预览中〕"));
     for (int language = 1; language <= 8; ++language) {
         L10n::choose(static_cast<AppLang::Value>(language));
         EXPECT_EQ(bar.titleText(), "Notes · Notes" + L10n::t("  〔已暂停〕")) << language;
+        EXPECT_EQ(bar.lastMenu()->items().back().shownTitle(), L10n::t("设置当前值为默认")) << language;
         EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(L10n::t("  〔固定预览中〕"))), chinese) << language;
         for (const bool pinned : {true, false}) {
             bar.fixedPreview = pinned;
@@ -54,8 +56,8 @@ bool fits(const QWidget& view, const QFont& font, const QString& text, int inset
 
 // In the smallest mini window, and in a preview of its size, every banner shows whole, and
 // the longest hints whole or cut with an ellipsis, inside the window, in every language, in
-// the main texts and in the Linux desktop's. A banner on screen takes a language as it is
-// chosen, without being drawn.
+// the main texts and in the Linux desktop's. A banner or hint on screen takes a language as
+// it is chosen, without being drawn.
 TEST_F(TopBarLanguagesTest, BannersAndHintsFitTheSmallestMiniWindowInEveryLanguage)
 {
     views::PanelContentView view({0, 0, 162, 111});
@@ -64,6 +66,13 @@ TEST_F(TopBarLanguagesTest, BannersAndHintsFitTheSmallestMiniWindowInEveryLangua
     views::FrozenBanner& banner = view.frozenBanner();
     views::setViewAlpha(banner, 1);
     const QLabel& label = view.statusLabel();
+    const char* const hint = "未收到画面：若刚授权过屏幕录制，请从菜单栏重启 Glimra 后重试；否则源窗口可能受系统保护（DRM）";
+    view.showHint(hint);
+    preview.showHint("跨桌面应用只能预览不能交互");
+    // The first line of a hint as shown begins its translation.
+    const auto shows = [](const QLabel& shown, const char* key) {
+        return QString::fromStdString(L10n::t(key)).startsWith(shown.text().section('\n', 0, 0));
+    };
     for (const char* variant : {"", "linux"}) {
         desktop().conventions.textVariant = variant;
         for (int language = 1; language <= 8; ++language) {
@@ -80,11 +89,10 @@ TEST_F(TopBarLanguagesTest, BannersAndHintsFitTheSmallestMiniWindowInEveryLangua
                                    : fits(banner, {}, {}))
                     << language << " " << text.toStdString();
             }
-            view.showHint(L10n::t(
-                "未收到画面：若刚授权过屏幕录制，请从菜单栏重启 Glimra 后重试；否则源窗口可能受系统保护（DRM）"));
-            EXPECT_TRUE(fits(label, label.font(), label.text())) << language;
-            preview.showHint(L10n::t("跨桌面应用只能预览不能交互"));
-            EXPECT_TRUE(fits(*preview.hintLabel, preview.hintLabel->font(), preview.hintLabel->text())) << language;
+            EXPECT_TRUE(fits(label, label.font(), label.text()) && shows(label, hint)) << language;
+            EXPECT_TRUE(fits(*preview.hintLabel, preview.hintLabel->font(), preview.hintLabel->text()) &&
+                        shows(*preview.hintLabel, "跨桌面应用只能预览不能交互"))
+                << language;
         }
     }
 }

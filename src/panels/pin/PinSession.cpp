@@ -105,7 +105,7 @@ void PinSession::picturePress(const panels::PressDecision& decision)
         pendingFocusHintWork.cancel();
         pendingFocusHintWork =
             dispatch::main().asyncAfter(panels::singleClickDelay, lifetime_.guard([](PinSession& self) {
-                self.view().showTransientHint(L10n::t("聚焦模式不支持单击预览"), panels::focusHintDuration);
+                self.view().showTransientHint("聚焦模式不支持单击预览", panels::focusHintDuration);
             }));
         return;
     case panels::PressKind::pictureDouble: {
@@ -141,7 +141,7 @@ void PinSession::enterPinnedPreview()
     if (takeoverActive) {
         Diag::log("enterPinnedPreview: 已在接管中→聚焦源窗口");
         EventBridge::focus(owner.target);
-        view().showTransientHint(L10n::t("已处于固定预览（Esc 或点击空白退出）"), panels::focusHintDuration);
+        view().showTransientHint("已处于固定预览（Esc 或点击空白退出）", panels::focusHintDuration);
         return;
     }
     // One pin per process: both would aim at the same box and the same top-edge tap.
@@ -229,7 +229,7 @@ void PinSession::handleGlobalClick(const desktop::Event& event)
     click.ownerPidAt = EventBridge::windowOwnerPid;
 
     const panels::GlobalClickDecision decision = panels::decideGlobalClick(click);
-    if (decision.showCrossSpaceHint) view().showHint(L10n::t("跨桌面应用只能预览不能交互"));
+    if (decision.showCrossSpaceHint) view().showHint("跨桌面应用只能预览不能交互");
     if (!decision.logLine.empty()) Diag::log(decision.logLine);
     if (decision.kind != panels::GlobalClickDecision::Kind::leave) return;
     const auto leave = leaveRequest(LeaveCause::outsideClick, decision.frontPid, decision.frontWindowID);
@@ -243,7 +243,7 @@ void PinSession::previewPress(QPointF local, int clickCount)
     views::PreviewPanel* previewPanel = preview().previewPanel.get();
     if (!previewPanel) return;
     if (!WindowQuery::onScreenInfo(panel_.target.windowID)) {
-        previewPanel->content->showHint(L10n::t("跨桌面应用只能预览不能交互"));
+        previewPanel->content->showHint("跨桌面应用只能预览不能交互");
         return;
     }
     const QRectF picture = previewPanel->content->mirrorView->geometry();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/L10n.h"
 #include "panels/rules/FocusRegion.h"
 #include "panels/rules/HintTracker.h"
 #include "platform/core/Geometry.h"
@@ -79,10 +80,10 @@ public:
     bool transientHintActive() const { return hints_.transientHintActive(); }
     const panels::HintTracker& hints() const { return hints_; }
     // An ordinary hint, withdrawn by the next frame.
-    void showHint(const std::string& text, panels::HintKind kind = panels::HintKind::ordinary);
+    void showHint(const L10n::Text& text, panels::HintKind kind = panels::HintKind::ordinary);
     // The hint about a fullscreen source, shown once in the panel's life.
-    void showFullscreenHint(const std::string& text);
-    void showTransientHint(const std::string& text, double hideAfter);
+    void showFullscreenHint(const L10n::Text& text);
+    void showTransientHint(const L10n::Text& text, double hideAfter);
     void hideFreezeHint();
     // The source came back after it was reported gone.
     void withdrawClosingHint();
@@ -109,6 +110,7 @@ public:
     QRectF previewArea() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -143,8 +145,9 @@ private:
     GripView* const grip_;
     FrozenBanner* const frozenBanner_;
     QLabel* const statusLabel_;
-    // The hint as raised; the label shows it fitted to the view's width.
-    QString hintText_;
+    // The hint as raised; the label shows it in the language of the moment, fitted to the
+    // view's width.
+    std::optional<L10n::Text> hint_;
     long framesShown_ = 0;
     core::Rect baseContentRegion_{0, 0, 1, 1};
     panels::FocusRegion focus_;

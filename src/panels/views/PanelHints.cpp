@@ -10,6 +10,7 @@
 #include "panels/views/ViewAlpha.h"
 #include "platform/ui/Coordinates.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 
@@ -53,12 +54,14 @@ double PanelContentView::statusLabelHeight(const std::string& text, double width
 
 void PanelContentView::layoutStatusLabel()
 {
-    core::Rect frame = panels::statusLabelFrame({1.0 * width(), 1.0 * height()}, hintText_.toStdString(), labelMetrics());
+    const std::string text = hint_ ? hint_->translated() : std::string();
+    const QString shown = QString::fromStdString(text);
+    core::Rect frame = panels::statusLabelFrame({1.0 * width(), 1.0 * height()}, text, labelMetrics());
     // Wrapped as the label's height was measured; a hint that takes more lines, or has a
     // word wider than a line, is shrunk and then cut, never clipped at its edges.
-    const FittedText fitted = fitText(hintText_, labelFont(), frame.width() - 20, labelLines, labelMinPixelSize);
+    const FittedText fitted = fitText(shown, labelFont(), frame.width() - 20, labelLines, labelMinPixelSize);
     statusLabel_->setFont(fitted.font);
-    statusLabel_->setText(fitted.plain ? hintText_ : fitted.lines.join(QLatin1Char('\n')));
+    statusLabel_->setText(fitted.plain ? shown : fitted.lines.join(QLatin1Char('\n')));
     if (!fitted.plain) {
         const double height = fitted.lines.size() > 1 ? std::ceil(fitted.size.height()) + 10 : frame.height();
         frame = {frame.minX(), frame.maxY() - height, frame.width(), height};
@@ -66,25 +69,31 @@ void PanelContentView::layoutStatusLabel()
     statusLabel_->setGeometry(ui::roundedRect(frame));
 }
 
-void PanelContentView::showHint(const std::string& text, panels::HintKind kind)
+void PanelContentView::changeEvent(QEvent* event)
 {
-    hintText_ = QString::fromStdString(text);
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) layoutStatusLabel();
+}
+
+void PanelContentView::showHint(const L10n::Text& text, panels::HintKind kind)
+{
+    hint_ = text;
     layoutStatusLabel();
     hints_.show(kind);
     fadeViewAlpha(*statusLabel_, 1, panels::HintTracker::fadeInDuration);
 }
 
-void PanelContentView::showFullscreenHint(const std::string& text)
+void PanelContentView::showFullscreenHint(const L10n::Text& text)
 {
     if (fullscreenHintShown_) return;
     fullscreenHintShown_ = true;
     showHint(text);
 }
 
-void PanelContentView::showTransientHint(const std::string& text, double hideAfter)
+void PanelContentView::showTransientHint(const L10n::Text& text, double hideAfter)
 {
     const panels::HintTracker::Token token = hints_.showTimed();
-    hintText_ = QString::fromStdString(text);
+    hint_ = text;
     layoutStatusLabel();
     fadeViewAlpha(*statusLabel_, 1, panels::HintTracker::fadeInDuration);
     dispatch::main().asyncAfter(hideAfter, [self = QPointer<PanelContentView>(this), token] {

@@ -11,6 +11,7 @@
 #include "panels/views/ViewAlpha.h"
 #include "platform/ui/Coordinates.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,6 +54,12 @@ PreviewContentView::PreviewContentView(const QRectF& frame, QWidget* parent)
     layoutSubviews();
 }
 
+void PreviewContentView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) layoutSubviews();
+}
+
 void PreviewContentView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -67,7 +74,8 @@ void PreviewContentView::layoutSubviews()
     frozenBanner->layoutInParent();
     // A hint longer than a line of the box wraps, then shrinks, then is cut.
     const double boxWidth = std::min(hintWidth, std::max(w - 20, 40.0));
-    const FittedText fitted = fitText(hintText_, hintFont(), boxWidth - 16, hintLines, hintMinPixelSize);
+    const QString text = hint_ ? QString::fromStdString(hint_->translated()) : QString();
+    const FittedText fitted = fitText(text, hintFont(), boxWidth - 16, hintLines, hintMinPixelSize);
     hintLabel->setFont(fitted.font);
     hintLabel->setText(fitted.lines.join(QLatin1Char('\n')));
     const double boxHeight = std::max(hintHeight, std::ceil(fitted.size.height()) + 8);
@@ -90,10 +98,10 @@ void PreviewContentView::syncMirrorFrame()
 
 void PreviewContentView::setFrozen(bool frozen) { fadeViewAlpha(*frozenBanner, frozen ? 1 : 0, frozenFadeDuration); }
 
-void PreviewContentView::showHint(const std::string& text)
+void PreviewContentView::showHint(const L10n::Text& text)
 {
-    Diag::log("showHint: '" + text + "' alpha当前=" + core::numberText(viewAlpha(*hintLabel)));
-    hintText_ = QString::fromStdString(text);
+    Diag::log("showHint: '" + text.translated() + "' alpha当前=" + core::numberText(viewAlpha(*hintLabel)));
+    hint_ = text;
     layoutSubviews();
     setViewAlpha(*hintLabel, 1);
 }

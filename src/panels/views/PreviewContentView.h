@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/L10n.h"
 #include "platform/desktop/Types.h"
 
 #include <QImage>
@@ -7,7 +8,7 @@
 #include <QWidget>
 
 #include <functional>
-#include <string>
+#include <optional>
 
 class MirrorView;
 class QLabel;
@@ -36,7 +37,7 @@ public:
     // Fades the frozen banner in or out.
     void setFrozen(bool frozen);
     // A hint in the middle of the preview, until the next show hides it.
-    void showHint(const std::string& text);
+    void showHint(const L10n::Text& text);
 
     // A left press at a view point, in the pinned preview's forwarding mode (the panel
     // takes the mouse only then). The pin installs it when it turns forwarding on;
@@ -44,6 +45,7 @@ public:
     std::function<void(QPointF local, int clickCount)> onMouseDown;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,7 +57,8 @@ private:
     const QImage& rimImage(double pixelRatio);
 
     QImage rim_;
-    QString hintText_;
+    // Shown in the language of the moment.
+    std::optional<L10n::Text> hint_;
 };
 
 }  // namespace views

@@ -91,6 +91,7 @@ void TopBarView::changeEvent(QEvent* event)
     if (event->type() != QEvent::LanguageChange) return;
     nameButtons();
     refreshTitle();
+    retitleMenu();
 }
 
 void TopBarView::paintEvent(QPaintEvent*)
@@ -170,8 +171,7 @@ void TopBarView::showSizeMenu()
     std::vector<MenuRow> rows;
     for (double choice : panels::sizeMultiplierChoices)
         rows.push_back({panels::formatMultiplier(choice), percent(choice), std::abs(choice - currentSize) < 0.005});
-    const MenuRow restore{core::formatText(L10n::t("恢复默认（%@）"), {panels::formatMultiplier(defaultSize)}), -1,
-                          std::abs(currentSize - defaultSize) < 0.005};
+    const MenuRow restore{restoreTitle(*sizeButton), -1, std::abs(currentSize - defaultSize) < 0.005};
     popUpMenu(
         *sizeButton, rows, restore,
         [this](long tag) {
@@ -185,7 +185,7 @@ void TopBarView::showRateMenu()
     std::vector<MenuRow> rows;
     for (int choice : panels::frameRateChoices)
         rows.push_back({std::to_string(choice) + " fps", choice, choice == currentRate});
-    const MenuRow restore{core::formatText(L10n::t("恢复默认（%d fps）"), {defaultRate}), 0, currentRate == defaultRate};
+    const MenuRow restore{restoreTitle(*rateButton), 0, currentRate == defaultRate};
     popUpMenu(
         *rateButton, rows, restore,
         [this](long tag) {
@@ -199,8 +199,7 @@ void TopBarView::showOpacityMenu()
     std::vector<MenuRow> rows;
     for (double choice : opacityChoices)
         rows.push_back({std::to_string(percent(choice)) + "%", percent(choice), std::abs(choice - currentOpacity) < 0.01});
-    const MenuRow restore{core::formatText(L10n::t("恢复默认（%d%%）"), {percent(defaultOpacity)}), -1,
-                          std::abs(currentOpacity - defaultOpacity) < 0.01};
+    const MenuRow restore{restoreTitle(*opacityButton), -1, std::abs(currentOpacity - defaultOpacity) < 0.01};
     popUpMenu(
         *opacityButton, rows, restore,
         [this](long tag) {
@@ -222,11 +221,13 @@ void TopBarView::popUpMenu(BarButton& badge, const std::vector<MenuRow>& rows, c
         });
         item.setTag(row.tag);
         item.setChecked(row.checked);
+        return item;
     };
     for (const MenuRow& row : rows) addRow(row);
     menu_->addSeparator();
-    addRow(restoreRow);
-    menu_->addItem(L10n::t("设置当前值为默认"), [self, setDefault] {
+    menuBadge_ = &badge;
+    restoreItem_ = addRow(restoreRow);
+    setDefaultItem_ = menu_->addItem(L10n::t("设置当前值为默认"), [self, setDefault] {
         if (self) setDefault();
     });
 
@@ -237,6 +238,21 @@ void TopBarView::popUpMenu(BarButton& badge, const std::vector<MenuRow>& rows, c
     menuOpen = true;
     const QRect frame = badge.geometry();
     menu_->popUp({frame.center().x() + 0.5, height() + 4.0}, *this, true);
+}
+
+std::string TopBarView::restoreTitle(const BarButton& badge) const
+{
+    if (&badge == sizeButton)
+        return core::formatText(L10n::t("恢复默认（%@）"), {panels::formatMultiplier(defaultSize)});
+    if (&badge == rateButton) return core::formatText(L10n::t("恢复默认（%d fps）"), {defaultRate});
+    return core::formatText(L10n::t("恢复默认（%d%%）"), {percent(defaultOpacity)});
+}
+
+void TopBarView::retitleMenu()
+{
+    if (!menu_ || !menu_->isOpen()) return;
+    restoreItem_.setTitle(restoreTitle(*menuBadge_));
+    setDefaultItem_.setTitle(L10n::t("设置当前值为默认"));
 }
 
 void TopBarView::afterMenuClosed()

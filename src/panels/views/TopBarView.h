@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Menu.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -8,10 +10,6 @@
 #include <vector>
 
 class QLabel;
-
-namespace ui {
-class Menu;
-}
 
 namespace views {
 
@@ -88,9 +86,16 @@ private:
     void layoutChildren();
     // The buttons' tool tips and accessible names, in the language of the moment.
     void nameButtons();
+    // The badge menu's row that restores the default, in the language of the moment.
+    std::string restoreTitle(const BarButton& badge) const;
+    // An open badge menu's translated rows, in the language of the moment.
+    void retitleMenu();
 
     std::string title_;
     std::unique_ptr<ui::Menu> menu_;
+    const BarButton* menuBadge_ = nullptr;
+    ui::MenuItem restoreItem_;
+    ui::MenuItem setDefaultItem_;
 };
 
 }  // namespace views
