@@ -58,8 +58,14 @@ ClientFactsCache::ClientFactsCache(std::shared_ptr<Connection> connection)
     addEventMask(*connection_, connection_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     for (const auto atom : {stackingAtom_, currentDesktopAtom_, activeWindowAtom_}) connection_->watchRootProperty(atom);
     handler_ = connection_->addEventHandler([this](const xcb_generic_event_t& event) { onEvent(event); });
-    refresh();
-    refresher_ = std::thread([this] { refreshLoop(); });
+    // All or nothing: a cache that could not be made leaves no handler on the connection.
+    try {
+        refresh();
+        refresher_ = std::thread([this] { refreshLoop(); });
+    } catch (...) {
+        connection_->removeEventHandler(handler_);
+        throw;
+    }
 }
 
 ClientFactsCache::~ClientFactsCache()
