@@ -55,13 +55,14 @@ struct SerialPool::Core : std::enable_shared_from_this<Core> {
     int calls = 0;     // calls no worker has answered yet
     int spawning = 0;  // new workers not yet looking for a lane
     int running = 0;   // lanes a worker runs now
-    bool timerStarted = false;
     Clock::time_point timerDeadline = Clock::time_point::max();
     bool released = false;  // no queue is left to add work
     bool closed = false;    // the gate closed: no task starts any more
     // Wake-ups the tasks of a batch asked for, by key, and since when.
     std::map<const void*, std::function<void()>> owed;
     Clock::time_point owedSince;
+    std::function<void()> onThreadRefused;
+    bool toldNoThread = false;
 
     // The pool whose batch the current thread runs.
     static thread_local Core* batching;
@@ -69,8 +70,8 @@ struct SerialPool::Core : std::enable_shared_from_this<Core> {
     bool finishedLocked() const { return closed || (released && waiting.empty() && ready.empty() && running == 0); }
     int comingLocked() const { return calls + spawning; }
 
-    // False when the system has no thread to spare: a worker there now takes the lane once
-    // it is free. With no worker at all the caller learns of it.
+    // False when the system has no thread to spare: a worker there now (the first one is
+    // kept for good) takes the lane once it is free.
     bool callWorkerLocked()
     {
         if (idle > calls) {
@@ -81,8 +82,9 @@ struct SerialPool::Core : std::enable_shared_from_this<Core> {
         try {
             std::thread([core = shared_from_this()] { core->work(); }).detach();
         } catch (const std::system_error&) {
-            if (running + idle + spawning > 0) return false;
-            throw;
+            if (!toldNoThread && onThreadRefused) onThreadRefused();
+            toldNoThread = true;
+            return false;
         }
         ++spawning;  // the new worker waits for the lock
         return true;
@@ -98,10 +100,6 @@ struct SerialPool::Core : std::enable_shared_from_this<Core> {
     // A lane that nobody has taken and that has tasks: ready now, or waiting for the timer.
     void placeLocked(const std::shared_ptr<Lane>& lane, Clock::time_point now)
     {
-        if (!timerStarted) {
-            timerStarted = true;
-            std::thread([core = shared_from_this()] { core->keepTime(); }).detach();
-        }
         const auto due = lane->firstDue();
         if (lane->waitingFor) {
             if (*lane->waitingFor <= due) return;
@@ -234,7 +232,21 @@ struct SerialPool::Core : std::enable_shared_from_this<Core> {
 
 thread_local SerialPool::Core* SerialPool::Core::batching = nullptr;
 
-SerialPool::SerialPool(std::shared_ptr<WorkerGate> gate) : core_(std::make_shared<Core>(std::move(gate))) {}
+SerialPool::SerialPool(std::shared_ptr<WorkerGate> gate) : core_(std::make_shared<Core>(std::move(gate)))
+{
+    // Made now, while the launch can still say why it cannot go on: later, work always has
+    // a thread to run on and a clock to wait for, whatever the system gives then.
+    std::lock_guard lock(core_->mutex);
+    try {
+        std::thread([core = core_] { core->work(); }).detach();
+        ++core_->spawning;
+        std::thread([core = core_] { core->keepTime(); }).detach();
+    } catch (const std::system_error&) {
+        core_->released = true;
+        core_->endIfFinishedLocked();
+        throw;
+    }
+}
 
 SerialPool::~SerialPool()
 {
@@ -253,6 +265,12 @@ void SerialPool::enqueue(const std::shared_ptr<Lane>& lane, Task task, double de
     std::lock_guard lock(core_->mutex);
     lane->entries.emplace(std::pair{due, core_->sequence++}, Lane::Entry{std::move(task), std::move(cancelled)});
     if (!lane->scheduled) core_->placeLocked(lane, now);
+}
+
+void SerialPool::setThreadRefusalNote(std::function<void()> note)
+{
+    std::lock_guard lock(core_->mutex);
+    core_->onThreadRefused = std::move(note);
 }
 
 bool SerialPool::isRunning(const Lane& lane) { return runningLane == &lane; }

@@ -36,6 +36,9 @@ public:
     std::shared_ptr<Lane> makeLane();
     void enqueue(const std::shared_ptr<Lane>& lane, Task task, double delaySeconds,
                  std::shared_ptr<std::atomic<bool>> cancelled);
+    // Called once, with the pool's lock held, when the system first refuses it a thread:
+    // the work waits for a busy one then. It must post no work.
+    void setThreadRefusalNote(std::function<void()> note);
     // Whether the calling thread is running one of the lane's tasks.
     static bool isRunning(const Lane& lane);
 

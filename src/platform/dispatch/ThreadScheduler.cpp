@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <system_error>
 #include <vector>
 
 namespace dispatch {
@@ -188,9 +189,21 @@ public:
 // The global queue: a few workers sharing one heap.
 class ThreadScheduler::ConcurrentQueue : public QueueBackend {
 public:
+    // The workers are made now, while the launch can still say why it cannot go on; it
+    // goes on with as many as the system gives, at least one.
     explicit ConcurrentQueue(std::shared_ptr<WorkerGate> gate) : state_(std::make_shared<State>())
     {
         state_->gate = std::move(gate);
+        const unsigned count = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+        try {
+            for (unsigned i = 0; i < count; ++i)
+                workers_.emplace_back([state = state_] {
+                    currentQueue = state.get();
+                    serve(state->heap, state->orphaned, *state->gate);
+                });
+        } catch (const std::system_error&) {
+            if (workers_.empty()) throw;
+        }
     }
 
     ~ConcurrentQueue() override
@@ -205,14 +218,6 @@ public:
 
     void enqueue(Task task, double delay, std::shared_ptr<std::atomic<bool>> cancelled) override
     {
-        std::call_once(started_, [this] {
-            const unsigned count = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
-            for (unsigned i = 0; i < count; ++i)
-                workers_.emplace_back([state = state_] {
-                    currentQueue = state.get();
-                    serve(state->heap, state->orphaned, *state->gate);
-                });
-        });
         state_->heap.push(std::move(task), delay, std::move(cancelled));
     }
 
@@ -234,7 +239,6 @@ private:
         std::shared_ptr<WorkerGate> gate;
     };
     std::shared_ptr<State> state_;
-    std::once_flag started_;
     std::vector<std::thread> workers_;
 };
 

@@ -19,6 +19,8 @@ public:
     // for new work, or after the delay of the next delayed task.
     using MainWaker = std::function<void(double delaySeconds)>;
     void setMainWaker(MainWaker waker);
+    // Told once when the system first refuses a serial queue another worker (see SerialPool).
+    void setThreadRefusalNote(std::function<void()> note) { serialPool_->setThreadRefusalNote(std::move(note)); }
     // Runs every main-queue task that is due; returns the delay until the next one, or a
     // negative number when none waits.
     double drainMain();
