@@ -140,7 +140,10 @@ int runOnDisplay(char** argv, const std::vector<std::string>& launchArgs)
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     int qtArgc = 1;
     std::optional<app::ToolkitStartMessages> startMessages(std::in_place, connection->displayName());
-    QApplication qtApplication(qtArgc, argv);
+    // Never destroyed: the run ends the process, and a launch that fails says so and exits
+    // from main. Destroying it would wait for every thread of the toolkit's pool, a thread
+    // the system refused among them.
+    new QApplication(qtArgc, argv);
     startMessages.reset();
     app::runOnX11Desktop(std::move(connection), launchArgs);
 }

@@ -8,6 +8,7 @@
 #include "platform/core/SystemLog.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/dispatch/ThreadScheduler.h"
+#include "platform/dispatch/ToolkitThreads.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ConnectionLoss.h"
@@ -55,7 +56,10 @@ void runOnX11Desktop(std::shared_ptr<x11::Connection> connection, const std::vec
     // lost-display path tells of, not end the process by SIGPIPE with nothing said. The
     // programs we start get the default back.
     std::signal(SIGPIPE, SIG_IGN);
+    dispatch::keepToolkitThreads();
     auto scheduler = std::make_shared<dispatch::ThreadScheduler>();
+    scheduler->setThreadRefusalNote(
+        [] { Diag::log("dispatch: the system refused a thread ⇒ queued work waits for a busy worker"); });
     dispatch::install(scheduler);
     // Installed for good: the scheduler's workers may still reach the desktop when the
     // process ends. Alerts need nothing: without an installed presenter they are dialogs.

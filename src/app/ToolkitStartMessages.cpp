@@ -30,14 +30,18 @@ bool acceptsAnotherClient()
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type != QtFatalMsg) {
+    // Qt goes on without a thread the system refused it, its reader of the display's events
+    // among them: deaf for good.
+    const bool noThread = text.startsWith(QLatin1String("QThread::start:"));
+    if (type != QtFatalMsg && !noThread) {
         passedOn(type, context, text);
         return;
     }
-    const std::string why = acceptsAnotherClient()
-                                ? "Qt cannot start on the X11 display '" + display +
-                                      "': " + text.section('\n', 0, 0).toStdString()
-                                : "the X11 display '" + display + "' accepts no more clients (Qt's own connection was refused)";
+    const std::string why =
+        noThread ? "out of a system resource (threads, memory or locks): " + text.toStdString()
+        : acceptsAnotherClient()
+            ? "Qt cannot start on the X11 display '" + display + "': " + text.section('\n', 0, 0).toStdString()
+            : "the X11 display '" + display + "' accepts no more clients (Qt's own connection was refused)";
     core::writeAllTo(realError >= 0 ? realError : STDERR_FILENO, "glimra: " + why + "\n");
     ::_exit(1);
 }

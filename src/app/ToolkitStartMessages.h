@@ -8,8 +8,8 @@ namespace app {
 // display, Qt's messages and its libraries' alike. A fatal message of Qt's ends the process
 // with status 1 and one line of ours in place of all that and Qt's advice to reinstall: that
 // the display takes no more clients, when Qt could not connect after Glimra's own
-// connection took the last free slot, or else what Qt said. Without one, what was held is
-// written out at destruction.
+// connection took the last free slot, or else what Qt said. A thread the system refuses Qt
+// ends it the same way. Without either, what was held is written out at destruction.
 class ToolkitStartMessages {
 public:
     explicit ToolkitStartMessages(std::string displayName);

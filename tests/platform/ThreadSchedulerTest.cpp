@@ -2,8 +2,13 @@
 #include "platform/dispatch/DelayBound.h"
 #include "platform/dispatch/Semaphore.h"
 #include "platform/dispatch/Timer.h"
+#include "platform/dispatch/ToolkitThreads.h"
+#include "support/QtTestApplication.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -312,26 +317,34 @@ TEST_F(ThreadSchedulerTest, ABlockedTaskHoldsUpNoOtherQueue)
 }
 
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer cannot work in so little address space
-// Whether work a task posts once the system gives no more threads runs all the same.
-bool workPostedWithoutThreadsRuns()
+// Whether work (delayed, global, posted by a task) and a scaled drawing, which Qt splits
+// over its thread pool and waits for, go on once the system gives no more threads.
+bool workAndPaintingWithoutThreadsGoOn()
 {
+    ::alarm(60);  // decides only a failure: a wait for good ends here
+    testsupport::ensureQtApplication();
+    dispatch::keepToolkitThreads();
+    QImage frame(1920, 1080, QImage::Format_RGB32), canvas(480, 270, QImage::Format_RGB32);
+    frame.fill(Qt::blue);
     dispatch::Queue first("first"), second("second");
     dispatch::Semaphore ran;
-    first.async([&] {
-        // Room left for small allocations, not for another thread's stack.
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const auto room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE)) + (2 << 20);
-        const rlimit limit{room, room};
-        ::setrlimit(RLIMIT_AS, &limit);
-        second.async([&] { ran.signal(); });
-    });
-    return ran.wait(10);
+    // Room left for small allocations, not for another thread's stack.
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const auto room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE)) + (2 << 20);
+    const rlimit limit{room, room};
+    ::setrlimit(RLIMIT_AS, &limit);
+    first.asyncAfter(0.01, [&] { second.async([&] { ran.signal(); }); });
+    dispatch::global().async([&] { ran.signal(); });
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(canvas.rect()), frame);
+    return ran.wait(10) && ran.wait(10) && canvas.pixel(240, 135) == QColor(Qt::blue).rgb();
 }
 
-TEST_F(ThreadSchedulerTest, WorkPostedWhileNoThreadIsToBeHadRunsOnAWorkerAlreadyThere)
+TEST_F(ThreadSchedulerTest, WorkAndPaintingGoOnWhenNoThreadIsToBeHad)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(workPostedWithoutThreadsRuns() ? 0 : 1), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(workAndPaintingWithoutThreadsGoOn() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 #endif

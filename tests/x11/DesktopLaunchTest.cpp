@@ -1,6 +1,7 @@
 #include "platform/x11/X11Compositor.h"
 #include "scenario/GlimraProcess.h"
 #include "scenario/OutputFiles.h"
+#include "support/OtherUser.h"
 #include "support/TestEnvironment.h"
 #include "support/X11Client.h"
 #include "x11/X11ServiceFixture.h"
@@ -15,7 +16,9 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,7 +49,13 @@ protected:
             R"({"onboardingCompleted": true, "updateLastCheckAt": )" + std::to_string(std::time(nullptr)) + "}");
     }
 
-    const std::string& home() const { return home_.path(); }
+    const std::string& home() const { return otherHome_ ? otherHome_->path() : home_.path(); }
+    // The folders go to the user, in a place every user may pass.
+    void handHomeTo(const testsupport::OtherUser& user)
+    {
+        std::filesystem::copy(home_.path(), otherHome_.emplace(user).path(), std::filesystem::copy_options::recursive);
+        testsupport::handOver(home(), user);
+    }
     std::map<std::string, std::string> folders() const
     {
         return {{"XDG_CONFIG_HOME", home() + "/config"},
@@ -80,6 +89,7 @@ protected:
 
 private:
     TempDir home_;
+    std::optional<testsupport::OtherUsersFolder> otherHome_;
 };
 
 using testsupport::modeOf;
@@ -178,6 +188,33 @@ TEST_F(DesktopLaunch, TooLittleMemoryForItsThreadsIsToldInOneLine)
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 #endif
+
+// A user allowed a few processes (threads count, and the user's others too) gets at each
+// limit a copy that runs, or one line and exit 1: never an abort, a sanitizer's finding or
+// a wait for good.
+TEST_F(DesktopLaunch, FewProcessesAllowedRunOrAreToldInOneLine)
+{
+    const auto user = testsupport::userBoundByPermissions();
+    ASSERT_TRUE(user);
+    handHomeTo(*user);
+    for (const int limit : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 22, 24, 32}) {
+        SCOPED_TRACE(limit);
+        TempDir scratch;
+        GlimraChild child("/usr/bin/setpriv",
+                          {"--reuid=" + std::to_string(user->uid), "--regid=" + std::to_string(user->gid),
+                           ::geteuid() == 0 ? "--clear-groups" : "--keep-groups", "/usr/bin/prlimit",
+                           "--nproc=" + std::to_string(limit), GLIMRA_EXECUTABLE},
+                          scratch.path(), folders());
+        if (launched(child)) {
+            child.signal(SIGTERM);
+            EXPECT_EQ(child.waitForExit(quitWait), 0) << child.err();
+        } else {
+            const std::string err = child.err();
+            EXPECT_EQ(child.waitForExit(0), 1) << err;
+            EXPECT_TRUE(err.starts_with("glimra: ") && std::count(err.begin(), err.end(), '\n') == 1) << err;
+        }
+    }
+}
 
 // The server's last free client slot goes to Glimra's own connection, and Qt's is refused.
 TEST_F(DesktopLaunch, ADisplayThatTakesNoMoreClientsIsToldInOneLine)
