@@ -4,6 +4,7 @@
 #include "platform/dispatch/Timer.h"
 #include "platform/dispatch/ToolkitThreads.h"
 #include "support/QtTestApplication.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -328,12 +328,7 @@ bool workAndPaintingWithoutThreadsGoOn()
     frame.fill(Qt::blue);
     dispatch::Queue first("first"), second("second");
     dispatch::Semaphore ran;
-    // Room left for small allocations, not for another thread's stack.
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const auto room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE)) + (2 << 20);
-    const rlimit limit{room, room};
-    ::setrlimit(RLIMIT_AS, &limit);
+    testsupport::leaveNoRoomForThreads();
     first.asyncAfter(0.01, [&] { second.async([&] { ran.signal(); }); });
     dispatch::global().async([&] { ran.signal(); });
     QPainter painter(&canvas);

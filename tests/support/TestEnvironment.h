@@ -47,5 +47,8 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
 // The entry's permission bits, never those of what a link names; 0 when it is missing.
 unsigned modeOf(const std::string& path);
+// Holds the process's address space to a little over what it uses: room for small
+// allocations, none for another thread's stack. For a child process of a test alone.
+void leaveNoRoomForThreads();
 
 }  // namespace testsupport

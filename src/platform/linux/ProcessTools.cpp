@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <system_error>
 #include <thread>
 
 namespace linuxdesktop {
@@ -127,9 +128,14 @@ std::optional<int> ProcessTools::startDetached(const std::string& path, const st
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
         return std::nullopt;
     }
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
-    }).detach();
+    // The tool runs whether or not a thread can be had to reap it: without one it is left
+    // a zombie when it ends, which costs a slot in the process table, not the start.
+    try {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+        }).detach();
+    } catch (const std::system_error&) {
+    }
     return static_cast<int>(pid);
 }
 

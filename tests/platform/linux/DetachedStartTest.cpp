@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -38,6 +39,13 @@ long sessionOf(int pid)
 TEST(DetachedStartTest, StartsInASessionOfItsOwnOnDevNullAndIsReaped)
 {
     linuxdesktop::ProcessTools tools;
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer cannot work in so little address space
+    // First, while no ended reaper left a stack for the next thread to take.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT((testsupport::leaveNoRoomForThreads(), std::_Exit(tools.startDetached("/bin/true", {}) ? 0 : 1)),
+                testing::ExitedWithCode(0), "")
+        << "no thread to reap the tool";
+#endif
     const auto pid = tools.startDetached("/bin/sleep", {"5"});
     ASSERT_TRUE(pid);
     EXPECT_EQ(sessionOf(*pid), *pid);
