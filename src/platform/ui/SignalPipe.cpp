@@ -23,6 +23,8 @@ constexpr std::array caught = {SIGUSR1, SIGUSR2, SIGTERM, SIGINT};
 // Written by the signal handler, read on the main thread.
 int writeEnd = -1;
 int readEnd = -1;
+// A forked child inherits both the handler and the pipe: its signals are not ours.
+pid_t pipeOwner = -1;
 // Set by the signal handler: a lock-free atomic is safe to store there.
 std::atomic<bool> quitSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -43,6 +45,7 @@ bool isQuit(int signalNumber) { return signalNumber == SIGTERM || signalNumber =
 void onSignal(int signalNumber)
 {
     if (isQuit(signalNumber)) quitSignalled.store(true);
+    if (::getpid() != pipeOwner) return;
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     // A full pipe drops the signal: the reader is already behind by thousands of them.
@@ -64,6 +67,7 @@ bool makePipe()
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     readEnd = ends[0];
     writeEnd = ends[1];
+    pipeOwner = ::getpid();
     reader().notifier = std::make_unique<QSocketNotifier>(readEnd, QSocketNotifier::Read);
     QObject::connect(reader().notifier.get(), &QSocketNotifier::activated, [] { drain(); });
     return true;

@@ -21,7 +21,8 @@ bool handle(int signalNumber, std::function<void()> handler);
 void drain();
 
 // Whether SIGTERM or SIGINT came since the process started; any thread may ask, also
-// while the main thread is stuck and reads no pipe.
+// while the main thread is stuck and reads no pipe. A child forked after the pipe was made
+// only learns its signals this way: they never reach the parent's handlers.
 bool quitArrived();
 
 // Gives the four signals back their default disposition and forgets the handlers.

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,6 +56,26 @@ TEST_F(SignalPipeTest, ALaterHandlerReplacesTheEarlierOne)
     clock().runUntilIdle();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
+}
+
+// A child forked after the pipe was made (a tool about to exec, a test's child) writes to
+// the same pipe; its quit must not end the parent.
+TEST_F(SignalPipeTest, AForkedChildsSignalsStayItsOwn)
+{
+    int quits = 0;
+    ASSERT_TRUE(ui::SignalPipe::handle(SIGTERM, [&] { ++quits; }));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::raise(SIGTERM);
+        ::_exit(ui::SignalPipe::quitArrived() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child still learns of its quit";
+    ui::SignalPipe::drain();
+    clock().runUntilIdle();
+    EXPECT_EQ(quits, 0);
 }
 
 }  // namespace
