@@ -390,6 +390,8 @@ TEST_F(X11StatusNotifierTray, AWatcherThatNeverAnswersHoldsNothingUp)
     ASSERT_NE(xembedTray.waitForWindow("trayer"), 0u);
     const auto glimra = launchGlimra();
     EXPECT_TRUE(glimra->ready(10)) << glimra->log();
+    EXPECT_EQ(occurrences(glimra->log(), "status item: own button (the StatusNotifier watcher does not answer)"), 1u)
+        << glimra->log();
 }
 
 }  // namespace

@@ -112,7 +112,10 @@ void StatusItem::trayEmbedding(bool embedded)
 std::optional<std::string> StatusItem::placementLine() const
 {
     if (!hasWindowSystem()) return std::nullopt;
-    return inSystemTray_ ? "status item: system tray" : "status item: own button (no system tray)";
+    if (inSystemTray_) return "status item: system tray";
+    if (trayPresence() && trayPresence()->awaitingWatcher())
+        return "status item: own button (the StatusNotifier watcher does not answer)";
+    return "status item: own button (no system tray)";
 }
 
 void StatusItem::setImage(std::optional<TemplateImage> image, core::Size pointSize)

@@ -38,6 +38,8 @@ public:
     // Which tray Qt's icons speak to; asked only while present().
     Kind kind() const { return *kind_; }
     bool present() const;
+    // The watcher has not answered yet: no tray counts until it does.
+    bool awaitingWatcher() const { return !kind_; }
 
 private slots:
     // The watcher's hosts changed: asks it anew.
