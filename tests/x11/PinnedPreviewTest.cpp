@@ -67,9 +67,9 @@ protected:
     }
 
     bool logHas(const std::string& text) const { return glimra.log().find(text) != std::string::npos; }
-    bool waitForLog(const std::string& text, double seconds = 5)
+    bool waitForLog(const std::string& text)
     {
-        return waitUntil([&] { return logHas(text); }, seconds);
+        return waitUntil([&] { return logHas(text); });
     }
 
     // Rests the pointer on the mini window's picture until the hover preview is up; its
@@ -80,7 +80,7 @@ protected:
         EXPECT_TRUE(previewGone());
         const Geometry centre = centreOf(geometryOf(mini));
         movePointerOnto(centre.x, centre.y);
-        return glimra.waitForNewPictureWindow(known, 5);
+        return glimra.waitForNewPictureWindow(known);
     }
 
     // Hovers, clicks, and waits until xterm stands where the preview was; the preview's frame.
@@ -97,8 +97,7 @@ protected:
                 const Geometry now = centreOf(frameOf(terminalWindow));
                 const Geometry middle = centreOf(box);
                 return std::abs(now.x - middle.x) <= 8 && std::abs(now.y - middle.y) <= 8;
-            },
-            5);
+            });
         EXPECT_TRUE(inBox) << "xterm stays at " << frameOf(terminalWindow).x << "," << frameOf(terminalWindow).y
                            << ", the preview is at " << box.x << "," << box.y << "; log:\n"
                            << glimra.log();
@@ -109,12 +108,12 @@ protected:
 
     bool previewGone()
     {
-        return waitUntil([&] { return newPictureWindowOf(glimra.pid(), known) == 0; }, 5);
+        return waitUntil([&] { return newPictureWindowOf(glimra.pid(), known) == 0; });
     }
 
     ::testing::AssertionResult backHome(int slack = 2)
     {
-        if (waitUntil([&] { return sameFrame(frameOf(terminalWindow), home, slack); }, 5))
+        if (waitUntil([&] { return sameFrame(frameOf(terminalWindow), home, slack); }))
             return ::testing::AssertionSuccess();
         const Geometry now = frameOf(terminalWindow);
         return ::testing::AssertionFailure()
@@ -144,7 +143,7 @@ TEST_F(PinnedPreview, TakesXtermIntoThePreviewTakesTypingAndEscapePutsItBack)
     const TempDir folder;
     const std::string typed = folder.path() + "/typed";
     runTool({"xdotool", "type", "--delay", "20", "touch " + typed + "\n"});
-    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(typed); }, 5)) << "typing did not reach xterm";
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(typed); })) << "typing did not reach xterm";
 
     runTool({"xdotool", "key", "Escape"});
     ASSERT_TRUE(waitForLog("Esc(全局)→退出固定")) << glimra.log();
@@ -169,7 +168,7 @@ TEST_F(PinnedPreview, AClickOnTheDesktopLeavesTheNextPinAndADoubleClickFocusesXt
     EXPECT_TRUE(waitForLog("双击画面→退出固定并聚焦源窗口")) << glimra.log();
     EXPECT_FALSE(logHas("全局点击→退出固定: win=" + std::to_string(mini)));
     EXPECT_TRUE(backHome());
-    EXPECT_TRUE(waitUntil([&] { return activeWindow() == terminalWindow; }, 5)) << "xterm is not in front; log:\n"
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == terminalWindow; })) << "xterm is not in front; log:\n"
                                                                                 << glimra.log();
     EXPECT_EQ(glimra.quit(), 0) << glimra.err();
 }
@@ -190,11 +189,11 @@ TEST_F(PinnedPreview, AMaximisedXtermIsTakenOverAndComesBackMaximised)
     ASSERT_TRUE(waitForLog("接管预览退出: 恢复源窗口")) << glimra.log();
     EXPECT_TRUE(backHome());
     EXPECT_TRUE(waitUntil(
-        [&] { return propertyOf(terminalWindow, "_NET_WM_STATE").find("MAXIMIZED") != std::string::npos; }, 5));
+        [&] { return propertyOf(terminalWindow, "_NET_WM_STATE").find("MAXIMIZED") != std::string::npos; }));
     EXPECT_FALSE(logHas("最小尺寸学习: ")) << glimra.log();
     runTool({"wmctrl", "-i", "-r", std::to_string(terminalWindow), "-b", "remove,maximized_vert,maximized_horz"});
     // openbox still has the frame xterm had before it was maximised.
-    EXPECT_TRUE(waitUntil([&] { return sameFrame(frameOf(terminalWindow), unmaximised, 2); }, 5))
+    EXPECT_TRUE(waitUntil([&] { return sameFrame(frameOf(terminalWindow), unmaximised, 2); }))
         << glimra.log();
     EXPECT_EQ(glimra.quit(), 0) << glimra.err();
 }
@@ -232,7 +231,7 @@ TEST_F(PinnedPreview, APreviewUnderThePointerStaysUntilThePointerIsOverNeither)
     ASSERT_NE(preview, 0u) << glimra.log();
     // Off the mini window, still on the preview: kept, or hidden as the pointer left.
     movePointer(frameOf(preview).x + 20, 500);
-    ASSERT_TRUE(waitUntil([&] { return logHas("预览保留: 指针在预览上") || logHas("hidePreview"); }, 5))
+    ASSERT_TRUE(waitUntil([&] { return logHas("预览保留: 指针在预览上") || logHas("hidePreview"); }))
         << glimra.log();
     EXPECT_FALSE(logHas("hidePreview")) << glimra.log();
     movePointer(5, 700);

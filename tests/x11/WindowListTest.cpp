@@ -1,4 +1,3 @@
-#include "platform/core/SystemLog.h"
 #include "platform/desktop/GlobalSpace.h"
 #include "platform/x11/X11ClientFacts.h"
 #include "platform/x11/X11Frames.h"
@@ -6,6 +5,7 @@
 #include "platform/x11/X11WindowServer.h"
 
 #include "support/X11Client.h"
+#include "x11/CapturedSystemLog.h"
 #include "x11/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -234,8 +234,7 @@ TEST(X11WindowList, WhatAnyClientMayWriteIsNotTakenAtItsWord)
 {
     const auto connection = x11test::openTestDisplay();
     ASSERT_TRUE(connection);
-    std::vector<std::string> lines;
-    core::systemLog::setSink([&](const std::string& line) { lines.push_back(line); });
+    const testsupport::CapturedSystemLog log;
     x11::X11WindowServer server(connection, std::make_shared<x11::ClientFactsCache>(connection));
     X11Client clock({"xclock", "-update", "1", "-geometry", "180x160+300+200"});
     const auto window = clock.waitForWindow("XClock");
@@ -275,6 +274,7 @@ TEST(X11WindowList, WhatAnyClientMayWriteIsNotTakenAtItsWord)
     const auto list = listOf(server);
     EXPECT_FALSE(x11test::entryOf(list, connection->root()));
     EXPECT_EQ(x11test::entryOf(list, frame)->isOnscreen, true);
+    const auto lines = log.lines();
     const auto told = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.find("no window manager lists the clients") != std::string::npos;
     });
@@ -284,7 +284,6 @@ TEST(X11WindowList, WhatAnyClientMayWriteIsNotTakenAtItsWord)
                         static_cast<std::uint32_t>(stacking.size()), stacking.data());
     connection->flush();
     EXPECT_TRUE(waitUntil([&] { return x11test::entryOf(listOf(server), window).has_value(); }));
-    core::systemLog::setSink({});
 }
 
 // What the list keeps of a client follows it: a move of its frame, a new title, its

@@ -1,13 +1,12 @@
 #include "platform/x11/X11Accessibility.h"
 
 #include "X11ServiceFixture.h"
+#include "x11/CapturedSystemLog.h"
 #include "x11/TestDisplay.h"
-#include "platform/core/SystemLog.h"
 #include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11Displays.h"
 #include "platform/x11/X11FrameGeometry.h"
 
-#include <mutex>
 #include <sstream>
 
 namespace {
@@ -245,12 +244,7 @@ TEST_F(X11AccessibilityTest, UnminimisesRaisesAndFollowsTheFocus)
 
 TEST_F(X11AccessibilityTest, AClientThatVanishesMidMoveIsAnErrorAndALogLine)
 {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    core::systemLog::setSink([&](const std::string& line) {
-        std::lock_guard lock(mutex);
-        lines.push_back(line);
-    });
+    const testsupport::CapturedSystemLog log;
     X11Client clock({"xclock", "-update", "1"});
     const auto element = elementOf(clock, "XClock");
     ASSERT_EQ(accessibility->setAttribute(element, ax::position, core::Point{100, 100}), ax::success);
@@ -261,8 +255,7 @@ TEST_F(X11AccessibilityTest, AClientThatVanishesMidMoveIsAnErrorAndALogLine)
     }));
     EXPECT_FALSE(frame(element));
     EXPECT_EQ(accessibility->performAction(element, ax::raise), ax::invalidUIElement);
-    core::systemLog::setSink({});
-    std::lock_guard lock(mutex);
+    const auto lines = log.lines();
     ASSERT_FALSE(lines.empty());
     std::ostringstream expected;
     expected << "[Glimra] X11 window 0x" << std::hex << element.window << std::dec << " of pid " << element.pid
