@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,35 @@ TEST(X11Connection, HandsEventsToHandlersUntilTheyAreRemoved)
     connection->flush();
     EXPECT_FALSE(connection->property(root, name));
     EXPECT_EQ(seen, before);
+}
+
+// The last reference may go on the event thread (a handler's capture, a picture's storage
+// released there): the connection, which joins that thread, ends on another.
+TEST(X11Connection, LetGoLastOnItsEventThreadItEndsWithoutJoiningItself)
+{
+    const auto eventThreads = [] {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            count += std::getline(comm, name) && name == "x11 events";
+        }
+        return count;
+    };
+    const int before = eventThreads();
+    auto connection = openTestDisplay();
+    ASSERT_TRUE(connection);
+    const auto root = connection->root();
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection->xcb(), root, XCB_CW_EVENT_MASK, &mask);
+    const auto name = connection->atom("_GLIMRA_TEST_PROPERTY");
+    connection->watchRootProperty(name);
+    auto holder = std::make_shared<std::shared_ptr<x11::Connection>>(connection);
+    connection->addEventHandler([holder](const xcb_generic_event_t&) { holder->reset(); });
+    connection->flush();
+    connection.reset();
+    testsupport::runTool({"xprop", "-root", "-f", "_GLIMRA_TEST_PROPERTY", "32c", "-set", "_GLIMRA_TEST_PROPERTY", "7"});
+    EXPECT_TRUE(testsupport::waitUntil([&] { return eventThreads() == before; }));
 }
 
 TEST(X11Connection, LogsARefusedReplyOnceUnlessItOnlySaysTheWindowIsGone)

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace x11 {
 namespace {
@@ -64,7 +66,20 @@ std::variant<std::shared_ptr<Connection>, std::string> Connection::open(const ch
         xcb_disconnect(c);
         return "glimra: cannot open the X11 display '" + displayLabel(displayName) + "'";
     }
-    std::shared_ptr<Connection> connection(new Connection(c, screenNumber, displayLabel(displayName)));
+    // The last holder (a handler's capture, a picture's storage) may let go on the event
+    // thread, which the destructor joins: the connection then ends on a thread of its own.
+    std::shared_ptr<Connection> connection(
+        new Connection(c, screenNumber, displayLabel(displayName)), [](Connection* ended) {
+            if (std::this_thread::get_id() != ended->eventThread_.get_id()) {
+                delete ended;
+                return;
+            }
+            try {
+                std::thread([ended] { delete ended; }).detach();
+            } catch (const std::system_error&) {
+                // No thread to be had: left open, as at the process's exit.
+            }
+        });
     if (!connection->screen_) return "glimra: the X11 display '" + connection->displayName_ + "' has no screen";
     if (auto missing = connection->checkExtensions()) return *missing;
     connection->startEventThread();
