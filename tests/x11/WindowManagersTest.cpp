@@ -23,7 +23,7 @@ namespace {
 
 using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::TempDir, testsupport::NamedWindowManager,
     testsupport::TestDisplay, testsupport::X11Client, testsupport::askForTwoWorkspaces, testsupport::clientAreaOf,
-    testsupport::movePointerOnto, testsupport::onWorkspace, testsupport::propertyOf, testsupport::runTool,
+    testsupport::movePointerOnto, testsupport::newPictureWindowOf, testsupport::onWorkspace, testsupport::propertyOf, testsupport::runTool,
     testsupport::screenWidth, testsupport::statusButtonOf, testsupport::viewable, testsupport::visibleWindowsOf,
     testsupport::waitUntil, testsupport::writeFile;
 
@@ -243,18 +243,25 @@ TEST(X11WithoutActiveWindow, TheFocusedWindowIsTheOneMirrored)
 }
 
 // A window manager takes the windows mapped before it came as it finds them: i3 made the
-// status button a dock bar across the screen, and kept it so through a restart. The button
-// keeps its size and place.
-TEST(X11WindowManagerComingLater, TheStatusButtonKeepsItsSizeAndPlace)
+// status button and a mini window dock bars across the screen, and kept them so through a
+// restart. They keep their size and place.
+TEST(X11WindowManagerComingLater, TheStatusButtonAndAMiniWindowKeepTheirSizeAndPlace)
 {
     if (runTool({"sh", "-c", "command -v i3"}).empty()) GTEST_SKIP() << "i3 is not installed";
     TestDisplay display("1920x1080x24", std::vector<std::string>{});
     ASSERT_TRUE(display.ready()) << "no X server came up";
+    X11Client terminal({"xterm", "-geometry", "50x10+600+330"});
+    ASSERT_NE(terminal.waitForWindow("XTerm"), 0u);
     GlimraOnDesktop glimra;
     ASSERT_TRUE(glimra.ready()) << glimra.err();
+    const std::vector<unsigned long> known = visibleWindowsOf(glimra.pid());
+    glimra.process().signal(SIGUSR2);
+    const unsigned long mini = glimra.waitForNewPictureWindow(known);
+    ASSERT_NE(mini, 0u) << glimra.log();
     const auto place = [&] { return clientAreaOf(statusButtonOf(glimra.pid())); };
     const Geometry before = place();
     ASSERT_TRUE(before.width > 0 && before.width < 100);
+    const Geometry miniBefore = clientAreaOf(mini);
 
     const TempDir folder;
     writeFile(folder.path() + "/config", "# i3 config file (v4)\nfont pango:monospace 8\n");
@@ -267,6 +274,11 @@ TEST(X11WindowManagerComingLater, TheStatusButtonKeepsItsSizeAndPlace)
         EXPECT_TRUE(waitUntil([&] { return place() == before; }))
             << (restarted ? "restarted: " : "") << place().x << "," << place().y << " " << place().width << "x"
             << place().height;
+        // Shown anew, it is another X window.
+        const auto miniPlace = [&] { return clientAreaOf(newPictureWindowOf(glimra.pid(), known)); };
+        EXPECT_TRUE(waitUntil([&] { return miniPlace() == miniBefore; }))
+            << (restarted ? "restarted: " : "") << miniPlace().x << "," << miniPlace().y << " " << miniPlace().width
+            << "x" << miniPlace().height;
     }
 }
 

@@ -77,10 +77,11 @@ QFont titleFont()
 // menu up.
 class StatusItemButtonWindow : public Window {
 public:
-    StatusItemButtonWindow(StatusItem& item, std::function<void()> destroyed)
+    StatusItemButtonWindow(StatusItem& item, std::function<void()> destroyed, std::function<void()> reshown)
         : Window(core::Rect(0, 0, 1, 1), Style::panel, desktop::level::statusBar),
           item_(item),
-          destroyed_(std::move(destroyed))
+          destroyed_(std::move(destroyed)),
+          reshown_(std::move(reshown))
     {
     }
 
@@ -152,9 +153,12 @@ protected:
         destroyed_();
     }
 
+    void reshownForWindowManager() override { reshown_(); }
+
 private:
     StatusItem& item_;
     std::function<void()> destroyed_;
+    std::function<void()> reshown_;
     bool highlighted_ = false;
 };
 
@@ -164,10 +168,6 @@ StatusItemButton::StatusItemButton(StatusItem& item) : item_(item), window_(make
     displayObserver_ = desktop::displays().addConfigurationObserver([] { relayout(); });
     relayout();
     window_->orderFront();
-    if (hasWindowSystem())
-        windowManager_ = x11::watchWindowManager([this] {
-            dispatch::main().async(lifetime_.guard([](StatusItemButton& self) { self.followWindowManager(); }));
-        });
 }
 
 StatusItemButton::~StatusItemButton()
@@ -181,8 +181,10 @@ StatusItemButton::~StatusItemButton()
 std::unique_ptr<StatusItemButtonWindow> StatusItemButton::makeWindow()
 {
     // On the next turn: the window that was destroyed is still telling of it.
+    // Shown anew for another window manager, its new window claims the band again.
     return std::make_unique<StatusItemButtonWindow>(
-        item_, [this] { dispatch::main().async(lifetime_.guard([](StatusItemButton& self) { self.remakeWindow(); })); });
+        item_, [this] { dispatch::main().async(lifetime_.guard([](StatusItemButton& self) { self.remakeWindow(); })); },
+        [] { relayout(); });
 }
 
 void StatusItemButton::remakeWindow()
@@ -192,19 +194,6 @@ void StatusItemButton::remakeWindow()
     relayout();
     window_->orderFront();
     item_.tellNotice("status item: own button made again (another client destroyed it)");
-}
-
-void StatusItemButton::followWindowManager()
-{
-    // A window manager takes the windows mapped before it came as they are: i3 makes a
-    // dock a bar across the screen, where the button would bypass it were it mapped now.
-    if (window_->windowFlags().testFlag(Qt::BypassWindowManagerHint) == x11::windowManagerPlacesMappedWindows()) return;
-    // Shown anew with the flags that fit. Laid out before, it shows where it was, not where
-    // the window manager had it; after, its new window claims the band again.
-    window_->orderOut();
-    relayout();
-    window_->orderFront();
-    relayout();
 }
 
 core::Rect StatusItemButton::frame() const { return window_->frame(); }

@@ -6,10 +6,6 @@
 
 #include <memory>
 
-namespace x11 {
-class WindowManagerWatch;
-}
-
 namespace ui {
 
 class StatusItem;
@@ -34,16 +30,12 @@ private:
     std::unique_ptr<StatusItemButtonWindow> makeWindow();
     // Another client destroyed the button: a new one takes its place.
     void remakeWindow();
-    // Another window manager came: the button shows anew where it is to be handled
-    // otherwise than it was shown for.
-    void followWindowManager();
 
     StatusItem& item_;
     // Gone with the button, for a remake still waiting on the main queue.
     dispatch::Lifetime<StatusItemButton> lifetime_{this};
     std::unique_ptr<StatusItemButtonWindow> window_;
     desktop::Token displayObserver_ = 0;
-    std::unique_ptr<x11::WindowManagerWatch> windowManager_;
 };
 
 // The area without the status strip where own buttons show in it. On a real desktop whose

@@ -9,6 +9,7 @@
 #include "platform/x11/X11OwnWindowHints.h"
 
 #include <QCloseEvent>
+#include <QMetaObject>
 #include <QWindow>
 
 #include <algorithm>
@@ -205,6 +206,13 @@ void Window::setVisible(bool visible)
         x11::floatOnEveryWorkspace(static_cast<xcb_window_t>(winId()));
         if (!attentionMarks_)
             attentionMarks_ = x11::refuseAttentionMarks([this] { return static_cast<xcb_window_t>(internalWinId()); });
+        if (!windowManager_)
+            windowManager_ = x11::watchWindowManager([this] {
+                // Told before the newcomer takes the windows it finds; shown anew after
+                // the event at hand.
+                QMetaObject::invokeMethod(
+                    this, [this, before = frame_] { followWindowManager(before); }, Qt::QueuedConnection);
+            });
     }
     QWidget::setVisible(visible);
     if (visible && style_ == Style::titled && hasWindowSystem() && windowHandle())
@@ -238,7 +246,7 @@ void Window::windowSystemWindowDestroyed()
     close();
 }
 
-void Window::applyWindowFlags()
+Qt::WindowFlags Window::wantedWindowFlags() const
 {
     // Not a tool window: Qt makes those transient for its hidden group leader, and window
     // managers hide such windows with the application or keep them on the leader's
@@ -255,6 +263,12 @@ void Window::applyWindowFlags()
         flags |= Qt::BypassWindowManagerHint;
     if (level_ > desktop::level::normal) flags |= Qt::WindowStaysOnTopHint;
     if (ignoresMouseEvents_) flags |= Qt::WindowTransparentForInput;
+    return flags;
+}
+
+void Window::applyWindowFlags()
+{
+    const Qt::WindowFlags flags = wantedWindowFlags();
     if (flags == windowFlags()) return;
 
     // New flags take effect on a hidden window.
@@ -267,6 +281,16 @@ void Window::applyWindowFlags()
     setGeometry(clientGeometry());
     if (shown) show();
     changingFlags_ = false;
+}
+
+void Window::followWindowManager(const core::Rect& before)
+{
+    // A hidden window takes the new flags at its next showing.
+    if (!isVisible() || wantedWindowFlags() == windowFlags()) return;
+    frame_ = before;
+    applyWindowFlags();
+    publish();
+    reshownForWindowManager();
 }
 
 void Window::adoptQtGeometry()

@@ -16,6 +16,7 @@
 
 namespace x11 {
 class AttentionMarkRefusal;
+class WindowManagerWatch;
 }
 
 namespace ui {
@@ -106,6 +107,9 @@ protected:
     // Another client destroyed the window system's window behind it: Qt lets go of it (a
     // later showing makes a new one) and the window closes, as when its user closes it.
     virtual void windowSystemWindowDestroyed();
+    // A panel shown anew for a window manager that came after it was shown: it asks for
+    // other flags (X11), at the frame it had before the newcomer took it.
+    virtual void reshownForWindowManager() {}
 
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -128,8 +132,12 @@ private:
     // Moves the window wholly into the target's visible frame; false when it is there.
     bool comeBackWhole(const std::optional<Screen>& target);
     void applyAlpha(double alpha);
-    // Window-system flags follow the level and the mouse handling.
+    // Window-system flags follow the level, the mouse handling and the window manager.
+    Qt::WindowFlags wantedWindowFlags() const;
     void applyWindowFlags();
+    // A window manager takes the windows mapped before it came as it finds them: i3 makes
+    // a dock a bar across the screen, where a panel mapped now would bypass it.
+    void followWindowManager(const core::Rect& before);
     // Follows a geometry change made by the window system (a user moving a titled window).
     void adoptQtGeometry();
     // Follows a move the desktop made (global frame) without telling it back.
@@ -150,6 +158,7 @@ private:
     QPointer<QWidget> contentView_;
     std::unique_ptr<OwnWindowRegistration> registration_;
     std::unique_ptr<x11::AttentionMarkRefusal> attentionMarks_;
+    std::unique_ptr<x11::WindowManagerWatch> windowManager_;
     QPointer<QWidget> titleBar_;
     std::optional<desktop::DisplayID> displayUnder_;
     // The displays observed, kept to stop observing them even after another desktop came.
