@@ -132,7 +132,8 @@ unsigned long statusButtonOf(pid_t pid)
     const int right = screenWidth();
     for (const unsigned long window : visibleWindowsOf(pid)) {
         const Geometry frame = geometryOf(window);
-        if (frame.width > 1 && frame.height < 60 && frame.x + frame.width >= right - 120 && frame.y < 120) return window;
+        if (frame.width > 1 && frame.height < 60 && frame.x + frame.width >= right - 120 && frame.y < 120)
+            return window;
     }
     return 0;
 }

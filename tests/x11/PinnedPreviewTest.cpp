@@ -92,12 +92,11 @@ protected:
         const Geometry box = frameOf(preview);
         runTool({"xdotool", "click", "1"});
         // Centred on the box, as far as xterm's character cells let it grow.
-        const bool inBox = waitUntil(
-            [&] {
-                const Geometry now = centreOf(frameOf(terminalWindow));
-                const Geometry middle = centreOf(box);
-                return std::abs(now.x - middle.x) <= 8 && std::abs(now.y - middle.y) <= 8;
-            });
+        const bool inBox = waitUntil([&] {
+            const Geometry now = centreOf(frameOf(terminalWindow));
+            const Geometry middle = centreOf(box);
+            return std::abs(now.x - middle.x) <= 8 && std::abs(now.y - middle.y) <= 8;
+        });
         EXPECT_TRUE(inBox) << "xterm stays at " << frameOf(terminalWindow).x << "," << frameOf(terminalWindow).y
                            << ", the preview is at " << box.x << "," << box.y << "; log:\n"
                            << glimra.log();
@@ -169,7 +168,7 @@ TEST_F(PinnedPreview, AClickOnTheDesktopLeavesTheNextPinAndADoubleClickFocusesXt
     EXPECT_FALSE(logHas("全局点击→退出固定: win=" + std::to_string(mini)));
     EXPECT_TRUE(backHome());
     EXPECT_TRUE(waitUntil([&] { return activeWindow() == terminalWindow; })) << "xterm is not in front; log:\n"
-                                                                                << glimra.log();
+                                                                             << glimra.log();
     EXPECT_EQ(glimra.quit(), 0) << glimra.err();
 }
 
@@ -188,13 +187,12 @@ TEST_F(PinnedPreview, AMaximisedXtermIsTakenOverAndComesBackMaximised)
     runTool({"xdotool", "key", "Escape"});
     ASSERT_TRUE(waitForLog("接管预览退出: 恢复源窗口")) << glimra.log();
     EXPECT_TRUE(backHome());
-    EXPECT_TRUE(waitUntil(
-        [&] { return propertyOf(terminalWindow, "_NET_WM_STATE").find("MAXIMIZED") != std::string::npos; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return propertyOf(terminalWindow, "_NET_WM_STATE").find("MAXIMIZED") != std::string::npos; }));
     EXPECT_FALSE(logHas("最小尺寸学习: ")) << glimra.log();
     runTool({"wmctrl", "-i", "-r", std::to_string(terminalWindow), "-b", "remove,maximized_vert,maximized_horz"});
     // openbox still has the frame xterm had before it was maximised.
-    EXPECT_TRUE(waitUntil([&] { return sameFrame(frameOf(terminalWindow), unmaximised, 2); }))
-        << glimra.log();
+    EXPECT_TRUE(waitUntil([&] { return sameFrame(frameOf(terminalWindow), unmaximised, 2); })) << glimra.log();
     EXPECT_EQ(glimra.quit(), 0) << glimra.err();
 }
 
@@ -231,8 +229,7 @@ TEST_F(PinnedPreview, APreviewUnderThePointerStaysUntilThePointerIsOverNeither)
     ASSERT_NE(preview, 0u) << glimra.log();
     // Off the mini window, still on the preview: kept, or hidden as the pointer left.
     movePointer(frameOf(preview).x + 20, 500);
-    ASSERT_TRUE(waitUntil([&] { return logHas("预览保留: 指针在预览上") || logHas("hidePreview"); }))
-        << glimra.log();
+    ASSERT_TRUE(waitUntil([&] { return logHas("预览保留: 指针在预览上") || logHas("hidePreview"); })) << glimra.log();
     EXPECT_FALSE(logHas("hidePreview")) << glimra.log();
     movePointer(5, 700);
     EXPECT_TRUE(previewGone()) << glimra.log();

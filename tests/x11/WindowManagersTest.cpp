@@ -23,9 +23,9 @@ namespace {
 
 using testsupport::Geometry, testsupport::GlimraOnDesktop, testsupport::TempDir, testsupport::NamedWindowManager,
     testsupport::TestDisplay, testsupport::X11Client, testsupport::askForTwoWorkspaces, testsupport::clientAreaOf,
-    testsupport::movePointerOnto, testsupport::newPictureWindowOf, testsupport::onWorkspace, testsupport::propertyOf, testsupport::runTool,
-    testsupport::screenWidth, testsupport::statusButtonOf, testsupport::viewable, testsupport::visibleWindowsOf,
-    testsupport::waitUntil, testsupport::writeFile;
+    testsupport::movePointerOnto, testsupport::newPictureWindowOf, testsupport::onWorkspace, testsupport::propertyOf,
+    testsupport::runTool, testsupport::screenWidth, testsupport::statusButtonOf, testsupport::viewable,
+    testsupport::visibleWindowsOf, testsupport::waitUntil, testsupport::writeFile;
 
 struct WindowManager {
     std::string name;

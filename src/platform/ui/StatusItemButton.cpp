@@ -180,10 +180,11 @@ StatusItemButton::~StatusItemButton()
 
 std::unique_ptr<StatusItemButtonWindow> StatusItemButton::makeWindow()
 {
-    // On the next turn: the window that was destroyed is still telling of it.
-    // Shown anew for another window manager, its new window claims the band again.
     return std::make_unique<StatusItemButtonWindow>(
-        item_, [this] { dispatch::main().async(lifetime_.guard([](StatusItemButton& self) { self.remakeWindow(); })); },
+        item_,
+        // On the next turn: the window that was destroyed is still telling of it.
+        [this] { dispatch::main().async(lifetime_.guard([](StatusItemButton& self) { self.remakeWindow(); })); },
+        // Shown anew for another window manager, its new window claims the band again.
         [] { relayout(); });
 }
 

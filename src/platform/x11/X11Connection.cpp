@@ -66,20 +66,7 @@ std::variant<std::shared_ptr<Connection>, std::string> Connection::open(const ch
         xcb_disconnect(c);
         return "glimra: cannot open the X11 display '" + displayLabel(displayName) + "'";
     }
-    // The last holder (a handler's capture, a picture's storage) may let go on the event
-    // thread, which the destructor joins: the connection then ends on a thread of its own.
-    std::shared_ptr<Connection> connection(
-        new Connection(c, screenNumber, displayLabel(displayName)), [](Connection* ended) {
-            if (std::this_thread::get_id() != ended->eventThread_.get_id()) {
-                delete ended;
-                return;
-            }
-            try {
-                std::thread([ended] { delete ended; }).detach();
-            } catch (const std::system_error&) {
-                // No thread to be had: left open, as at the process's exit.
-            }
-        });
+    std::shared_ptr<Connection> connection(new Connection(c, screenNumber, displayLabel(displayName)), &end);
     if (!connection->screen_) return "glimra: the X11 display '" + connection->displayName_ + "' has no screen";
     if (auto missing = connection->checkExtensions()) return *missing;
     connection->startEventThread();
@@ -92,6 +79,21 @@ Connection::Connection(xcb_connection_t* connection, int screenNumber, std::stri
     auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; it.rem && i < screenNumber; ++i) xcb_screen_next(&it);
     screen_ = it.rem ? it.data : nullptr;
+}
+
+void Connection::end(Connection* connection)
+{
+    // The last holder (a handler's capture, a picture's storage) may let go on the event
+    // thread, which the destructor joins.
+    if (std::this_thread::get_id() != connection->eventThread_.get_id()) {
+        delete connection;
+        return;
+    }
+    try {
+        std::thread([connection] { delete connection; }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: left open, as at the process's exit.
+    }
 }
 
 Connection::~Connection()

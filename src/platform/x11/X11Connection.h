@@ -113,6 +113,8 @@ public:
 
 private:
     Connection(xcb_connection_t* connection, int screenNumber, std::string displayName);
+    // Deletes the connection; on a thread of its own when called on its event thread.
+    static void end(Connection* connection);
     std::optional<std::string> checkExtensions();
     void nameExtensions();
     void startEventThread();
