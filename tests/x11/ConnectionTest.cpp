@@ -24,6 +24,16 @@ using testsupport::CapturedSystemLog;
 using testsupport::openTestDisplay;
 using X11QtConnectionTest = testsupport::X11ServiceTest;
 
+// Has the connection hear the root's test property change; the property's atom.
+xcb_atom_t hearTestProperty(x11::Connection& connection)
+{
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection.xcb(), connection.root(), XCB_CW_EVENT_MASK, &mask);
+    const auto name = connection.atom("_GLIMRA_TEST_PROPERTY");
+    connection.watchRootProperty(name);
+    return name;
+}
+
 TEST(X11Connection, OpensTheTestDisplayWithTheExtensionsTheDesktopNeeds)
 {
     const auto connection = openTestDisplay();
@@ -50,10 +60,7 @@ TEST(X11Connection, HandsEventsToHandlersUntilTheyAreRemoved)
     const auto connection = openTestDisplay();
     ASSERT_TRUE(connection);
     const auto root = connection->root();
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection->xcb(), root, XCB_CW_EVENT_MASK, &mask);
-    const auto name = connection->atom("_GLIMRA_TEST_PROPERTY");
-    connection->watchRootProperty(name);
+    const auto name = hearTestProperty(*connection);
     std::atomic<int> seen{0};
     const auto token = connection->addEventHandler([&](const xcb_generic_event_t& event) {
         if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
@@ -89,11 +96,7 @@ TEST(X11Connection, LetGoLastOnItsEventThreadItEndsWithoutJoiningItself)
     const int before = eventThreads();
     auto connection = openTestDisplay();
     ASSERT_TRUE(connection);
-    const auto root = connection->root();
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection->xcb(), root, XCB_CW_EVENT_MASK, &mask);
-    const auto name = connection->atom("_GLIMRA_TEST_PROPERTY");
-    connection->watchRootProperty(name);
+    hearTestProperty(*connection);
     auto holder = std::make_shared<std::shared_ptr<x11::Connection>>(connection);
     connection->addEventHandler([holder](const xcb_generic_event_t&) { holder->reset(); });
     connection->flush();
