@@ -316,9 +316,10 @@ TEST_F(X11DisplaysTest, AFloodOfARootPropertyCostsAReadForABatchOfNotices)
     connection->removeEventHandler(handler);
 
     // Each flood takes turns at its values and leaves the last.
-    const auto active = connection->cardinals(root, connection->atom("_NET_ACTIVE_WINDOW"));
+    // openbox names no active window before its first focus, nor after a test deleted it.
+    auto active = connection->cardinals(root, connection->atom("_NET_ACTIVE_WINDOW"));
+    if (active.empty()) active = {XCB_WINDOW_NONE};
     const auto area = connection->cardinals(root, connection->atom("_NET_WORKAREA"));
-    ASSERT_EQ(active.size(), 1u);
     ASSERT_GE(area.size(), 4u);
     const struct {
         const char* property;
