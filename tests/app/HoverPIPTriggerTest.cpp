@@ -104,6 +104,8 @@ TEST_F(HoverPIPTriggerTest, TheShellInstallsItAtLaunchAndTakesItAwayAtTheEnd)
     const core::Point inside{200, screenHeight - 150};
     EXPECT_FALSE(HoverTriggerHooks::installed().windowUnder(inside, {160, 120}));
     {
+        // Else the guide of a first launch would stay open after the shell.
+        defaults::Defaults::standard().set("onboardingCompleted", true);
         app::AppDelegate shell;
         shell.launch({});
         EXPECT_EQ(&HoverTriggerHooks::installed(), HoverPIPTrigger::shared().get());
