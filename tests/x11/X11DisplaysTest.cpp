@@ -316,7 +316,7 @@ TEST_F(X11DisplaysTest, AFloodOfARootPropertyCostsAReadForABatchOfNotices)
     connection->removeEventHandler(handler);
 
     // Each flood takes turns at its values and leaves the last.
-    // openbox names no active window before its first focus, nor after a test deleted it.
+    // A fresh openbox names no active window before it first focuses one.
     auto active = connection->cardinals(root, connection->atom("_NET_ACTIVE_WINDOW"));
     if (active.empty()) active = {XCB_WINDOW_NONE};
     const auto area = connection->cardinals(root, connection->atom("_NET_WORKAREA"));
