@@ -2,6 +2,7 @@
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11QtConnection.h"
 
+#include "support/ThreadsNamed.h"
 #include "support/X11Client.h"
 #include "x11/CapturedSystemLog.h"
 #include "x11/X11ServiceFixture.h"
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -84,16 +83,7 @@ TEST(X11Connection, HandsEventsToHandlersUntilTheyAreRemoved)
 // released there): the connection, which joins that thread, ends on another.
 TEST(X11Connection, LetGoLastOnItsEventThreadItEndsWithoutJoiningItself)
 {
-    const auto eventThreads = [] {
-        int count = 0;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-            std::ifstream comm(task.path() / "comm");
-            std::string name;
-            count += std::getline(comm, name) && name == "x11 events";
-        }
-        return count;
-    };
-    const int before = eventThreads();
+    const auto before = testsupport::threadsNamed("x11 events").size();
     auto connection = openTestDisplay();
     ASSERT_TRUE(connection);
     hearTestProperty(*connection);
@@ -102,7 +92,7 @@ TEST(X11Connection, LetGoLastOnItsEventThreadItEndsWithoutJoiningItself)
     connection->flush();
     connection.reset();
     testsupport::runTool({"xprop", "-root", "-f", "_GLIMRA_TEST_PROPERTY", "32c", "-set", "_GLIMRA_TEST_PROPERTY", "7"});
-    EXPECT_TRUE(testsupport::waitUntil([&] { return eventThreads() == before; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return testsupport::threadsNamed("x11 events").size() == before; }));
 }
 
 TEST(X11Connection, LogsARefusedReplyOnceUnlessItOnlySaysTheWindowIsGone)

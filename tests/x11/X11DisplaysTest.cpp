@@ -10,6 +10,7 @@
 #include "platform/desktop/GlobalSpace.h"
 #include "platform/ui/Coordinates.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ThreadsNamed.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -256,10 +256,9 @@ private:
 long eventThreadWaits()
 {
     long waits = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm"), status(task.path() / "status");
+    for (const auto& thread : testsupport::threadsNamed("x11 events")) {
+        std::ifstream status(thread / "status");
         std::string line;
-        if (!std::getline(comm, line) || line != "x11 events") continue;
         while (std::getline(status, line))
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0) waits += std::strtol(line.c_str() + 24, nullptr, 10);
     }
