@@ -8,6 +8,7 @@
 #include "platform/x11/X11AttentionMarks.h"
 #include "platform/x11/X11OwnWindowHints.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMetaObject>
 #include <QWindow>
@@ -206,13 +207,7 @@ void Window::setVisible(bool visible)
         x11::floatOnEveryWorkspace(static_cast<xcb_window_t>(winId()));
         if (!attentionMarks_)
             attentionMarks_ = x11::refuseAttentionMarks([this] { return static_cast<xcb_window_t>(internalWinId()); });
-        if (!windowManager_)
-            windowManager_ = x11::watchWindowManager([this] {
-                // Told before the newcomer takes the windows it finds; shown anew after
-                // the event at hand.
-                QMetaObject::invokeMethod(
-                    this, [this, before = frame_] { followWindowManager(before); }, Qt::QueuedConnection);
-            });
+        followWindowManagers();
     }
     QWidget::setVisible(visible);
     if (visible && style_ == Style::titled && hasWindowSystem() && windowHandle())
@@ -281,6 +276,21 @@ void Window::applyWindowFlags()
     setGeometry(clientGeometry());
     if (shown) show();
     changingFlags_ = false;
+}
+
+void Window::followWindowManagers()
+{
+    // One watch for all panels, made at the first showing.
+    static const std::unique_ptr<x11::WindowManagerWatch> watch = x11::watchWindowManager([] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<Window*>(widget);
+            if (!window || !window->isVisible()) continue;
+            // Told before the newcomer takes the windows it finds; shown anew after the
+            // event at hand.
+            QMetaObject::invokeMethod(
+                window, [window, before = window->frame_] { window->followWindowManager(before); }, Qt::QueuedConnection);
+        }
+    });
 }
 
 void Window::followWindowManager(const core::Rect& before)

@@ -16,7 +16,6 @@
 
 namespace x11 {
 class AttentionMarkRefusal;
-class WindowManagerWatch;
 }
 
 namespace ui {
@@ -136,7 +135,9 @@ private:
     Qt::WindowFlags wantedWindowFlags() const;
     void applyWindowFlags();
     // A window manager takes the windows mapped before it came as it finds them: i3 makes
-    // a dock a bar across the screen, where a panel mapped now would bypass it.
+    // a dock a bar across the screen, where a panel mapped now would bypass it. Each shown
+    // panel follows a new one.
+    static void followWindowManagers();
     void followWindowManager(const core::Rect& before);
     // Follows a geometry change made by the window system (a user moving a titled window).
     void adoptQtGeometry();
@@ -158,7 +159,6 @@ private:
     QPointer<QWidget> contentView_;
     std::unique_ptr<OwnWindowRegistration> registration_;
     std::unique_ptr<x11::AttentionMarkRefusal> attentionMarks_;
-    std::unique_ptr<x11::WindowManagerWatch> windowManager_;
     QPointer<QWidget> titleBar_;
     std::optional<desktop::DisplayID> displayUnder_;
     // The displays observed, kept to stop observing them even after another desktop came.

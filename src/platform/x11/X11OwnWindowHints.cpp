@@ -94,7 +94,10 @@ public:
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~CheckWindowWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ~CheckWindowWatch() override
+    {
+        if (auto* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
