@@ -157,15 +157,19 @@ TEST_F(ThreadSchedulerTest, MainQueueRunsWhenItsThreadDrainsIt)
         std::lock_guard lock(mutex);
         wakeDelays.push_back(delay);
     });
+    const auto woken = [&] {
+        std::lock_guard lock(mutex);
+        return !wakeDelays.empty();
+    };
     bool ran = false;
     dispatch::global().async([&] { dispatch::main().async([&] { ran = dispatch::main().isCurrent(); }); });
-    for (int i = 0; i < 2500 && !ran; ++i) {
+    // The waker is called after the task is queued, so the task may have run before it.
+    for (int i = 0; i < 2500 && !(ran && woken()); ++i) {
         scheduler->drainMain();
         dispatch::sleepFor(0.002);
     }
     EXPECT_TRUE(ran);
-    std::lock_guard lock(mutex);
-    EXPECT_FALSE(wakeDelays.empty());
+    EXPECT_TRUE(woken());
 }
 
 TEST_F(ThreadSchedulerTest, ATimerFiresRepeatedly)
